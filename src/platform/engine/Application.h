@@ -1,0 +1,56 @@
+#pragma once
+// Application services: quit, opening an address on the device, network
+// reachability, the screen sleep setting and analytics custom events.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kb {
+
+class Application {
+ public:
+  enum class Reachability { NotReachable = 0, ViaCarrierDataNetwork = 1, ViaLocalAreaNetwork = 2 };
+  struct UrlRecord {
+    std::string url;
+    bool opened;
+  };
+
+  // analytics_path: JSON lines file for custom events; empty keeps them in memory only.
+  // launch_urls: hand addresses to the platform opener (windowed runs); otherwise only
+  // record them.
+  Application(std::string analytics_path, bool offline, bool launch_urls);
+  ~Application();
+
+  void quit() { quit_requested_ = true; }
+  bool quit_requested() const { return quit_requested_; }
+
+  // Only http, https and mailto addresses are opened, never through a shell.
+  // Every request is recorded, refused ones with opened = false.
+  bool open_url(std::string_view url);
+  const std::vector<UrlRecord>& urls() const { return urls_; }
+  void set_launch_urls(bool on) { launch_urls_ = on; }
+
+  // A real look at the machine's interfaces unless overridden (--offline, the driver).
+  Reachability reachability() const;
+  bool network_reachable() const { return reachability() != Reachability::NotReachable; }
+  void set_network_override(std::optional<bool> reachable) { override_ = reachable; }
+
+  // Seconds before the screen sleeps; -1 never.
+  void set_sleep_timeout(int seconds);
+  int sleep_timeout() const { return sleep_timeout_; }
+
+  void analytics_event(std::string_view name);
+  const std::vector<std::string>& analytics_events() const { return analytics_; }
+
+ private:
+  std::string analytics_path_;
+  bool launch_urls_;
+  std::optional<bool> override_;
+  bool quit_requested_ = false;
+  int sleep_timeout_ = 0;  // the platform default
+  std::vector<UrlRecord> urls_;
+  std::vector<std::string> analytics_;
+};
+
+}  // namespace kb

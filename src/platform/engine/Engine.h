@@ -1,0 +1,270 @@
+#pragma once
+// The engine: scenes, objects, the frame order, time, delayed calls, routines, and the
+// services components reach (store, input, UI, application).
+//
+// Frame order (Engine::frame):
+//  1. apply a scene load requested in the previous frame;
+//  2. creation of new objects, then start of components not started yet (execution
+//     order of the type, then file order);
+//  3. events queued from other threads, in the order raised;
+//  4. input: UI pointer events and clicks, touch controls, keys;
+//  5. fixed steps of 0.02 s of scaled time: fixed_update, physics, contact events;
+//  6. update;
+//  7. delayed calls and routine waits that are due, in deadline order; frame hooks;
+//  8. late_update;
+//  9. render (windowed runner, after frame() returns).
+#include <coroutine>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/engine/Describe.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Scene.h"
+
+namespace kb {
+
+class PrefStore;
+class UiSystem;
+class Application;
+class AsyncSceneLoad;
+struct SceneData;
+
+struct SceneRequest {
+  std::string name;
+  bool failed = false;
+};
+
+// Frame hooks run by the engine at fixed points of the frame.
+enum class FramePhase { AfterInput, AfterFixed, AfterDelayed, EndOfFrame };
+
+class Engine {
+ public:
+  struct Options {
+    std::filesystem::path content_dir = "content";
+    std::string prefs_path = ":memory:";
+    std::string analytics_path;  // empty: beside the save file, or nowhere for :memory:
+    bool offline = false;
+    bool handheld = false;
+  };
+
+  explicit Engine(Options options);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine of this process (exactly one at a time).
+  static Engine& current();
+  static bool exists();
+
+  const Options& options() const { return options_; }
+
+  // ---- frame ----
+  void frame(float dt);
+  uint64_t frame_count() const { return frame_count_; }
+  static constexpr float kFixedStep = 0.02f;
+  static constexpr float kMaxFrame = 0.1f;
+
+  // ---- time ----
+  float time_scale() const { return time_scale_; }
+  void set_time_scale(float s) { time_scale_ = s < 0 ? 0 : s; }
+  float delta_time() const { return delta_time_; }
+  float unscaled_delta_time() const { return unscaled_delta_; }
+  double time() const { return time_; }
+  double unscaled_time() const { return unscaled_time_; }
+  float fixed_delta_time() const { return kFixedStep; }
+  bool in_fixed_step() const { return in_fixed_; }
+
+  // ---- scenes ----
+  // The build list and the names that reach each scene ("Mainmenu" and "MainMenu").
+  void set_build_list(std::vector<std::string> scenes,
+                      std::vector<std::pair<std::string, std::string>> aliases);
+  const std::vector<std::string>& build_list() const { return build_list_; }
+  // The scene file name a scene name or alias reaches, or empty.
+  std::string resolve_scene_name(std::string_view name) const;
+  int build_index_of(std::string_view scene) const;
+  // Plain loads take effect at the start of the next frame.
+  void load_scene(std::string_view name);
+  void load_scene(int build_index);
+  // Loads now, outside a frame (start-up, tests). Returns the error, empty when loaded.
+  std::string load_scene_now(std::string_view name);
+  // Background load: parse on a worker thread, activation when allowed.
+  std::shared_ptr<AsyncSceneLoad> load_scene_async(std::string_view name);
+  std::shared_ptr<AsyncSceneLoad> current_async_load() const { return async_; }
+  Scene* active_scene() const { return active_.get(); }
+  Scene& kept_scene() const { return *kept_; }
+  const std::optional<SceneRequest>& last_requested() const { return last_request_; }
+  // Called for each new scene so systems (physics) can attach their extension.
+  void add_scene_extension_factory(std::function<void(Scene&)> factory);
+  // Hook applied to each scene after its objects are built and before any handler
+  // runs (the driver's load-time field sets). Returns an error to refuse the load.
+  void set_before_activation(std::function<std::string(Scene&)> hook) {
+    before_activation_ = std::move(hook);
+  }
+
+  // ---- objects ----
+  GameObject* create_object(std::string name, GameObject* parent = nullptr);
+  // Deep copy of a subtree; references inside it point into the copy.
+  GameObject* instantiate(const GameObject& original, GameObject* parent = nullptr);
+  void destroy(GameObject* object);
+  void destroy(Component* component);
+  void keep_across_loads(GameObject* object);
+  // Path from a root, "Canvas/PausePanel"; active scene first, then kept objects.
+  GameObject* find(std::string_view path) const;
+  std::string path_of(const GameObject* object) const;
+  // A context that resolves paths in the live scenes.
+  FieldContext& live_context();
+
+  // ---- delayed calls and routines ----
+  void invoke(Component* target, std::string_view method, float delay, float interval = -1);
+  void cancel_invoke(Component* target, std::string_view method);  // empty: all of them
+  bool is_invoking(const Component* target, std::string_view method) const;
+  void start_routine(Component* owner, Routine routine);
+  // Calls a described method by name now; logs and returns false when it is not described.
+  bool call_method(Component* target, std::string_view method,
+                   const std::vector<Value>& args = {}, Value* result = nullptr,
+                   std::string* error = nullptr);
+
+  // ---- threads ----
+  // Thread-safe: run fn on the main thread in step 3 of the next frame.
+  void post(std::function<void()> fn);
+
+  // ---- hooks ----
+  void add_frame_hook(FramePhase phase, std::function<void()> fn);
+  // State outside the object tree (statics) that a test reset clears.
+  static void on_reset(std::function<void()> fn);
+
+  // ---- services ----
+  PrefStore& prefs() { return *prefs_; }
+  Input& input() { return input_; }
+  UiSystem& ui() { return *ui_; }
+  Application& app() { return *app_; }
+  bool quit_requested() const;
+
+  // Components of live objects (tests, benchmarks, the driver's locate).
+  template <class F>
+  void for_each_component(F&& fn) const {
+    for (Component* c : components_)
+      if (c->alive()) fn(*c);
+  }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class SceneBuilder;
+  friend struct WaitSeconds;
+
+  struct Delayed {
+    Ref<Component> target;
+    std::string method;
+    double deadline;
+    float interval;
+    uint64_t seq;
+  };
+  struct RunningRoutine {
+    Ref<Component> owner;
+    std::coroutine_handle<Routine::promise_type> handle;
+  };
+
+  std::unique_ptr<Scene> new_scene(std::string name, int build_index, bool persistent);
+  std::string activate_scene(std::unique_ptr<Scene> scene);
+  void unload_active();
+  void apply_pending_load();
+  void run_creation_and_starts();
+  void run_fixed_steps();
+  void run_delayed();
+  void run_routines();
+  void free_destroyed();
+  void register_component(Component* c);
+  void object_became_active(GameObject* o);
+  void object_became_inactive(GameObject* o);
+  void mark_destroyed(GameObject* o);
+  void stop_routines(const GameObject* o);
+
+  Options options_;
+  float time_scale_ = 1;
+  float delta_time_ = 0;
+  float unscaled_delta_ = 0;
+  double time_ = 0;
+  double unscaled_time_ = 0;
+  double fixed_accumulator_ = 0;
+  bool in_fixed_ = false;
+  uint64_t frame_count_ = 0;
+
+  std::vector<std::string> build_list_;
+  std::vector<std::pair<std::string, std::string>> aliases_;
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> kept_;
+  std::optional<std::string> pending_load_;
+  std::optional<SceneRequest> last_request_;
+  std::shared_ptr<AsyncSceneLoad> async_;
+  std::vector<std::function<void(Scene&)>> extension_factories_;
+  std::function<std::string(Scene&)> before_activation_;
+
+  std::vector<Component*> components_;  // sorted by (execution order, creation)
+  std::vector<Component*> new_components_;
+  std::vector<Component*> to_start_;
+  uint64_t next_seq_ = 1;
+  std::vector<std::unique_ptr<GameObject>> dead_objects_;
+  std::vector<std::unique_ptr<Component>> dead_components_;
+  bool components_dirty_ = false;
+
+  std::vector<Delayed> delayed_;
+  uint64_t delayed_seq_ = 0;
+  std::vector<RunningRoutine> routines_;
+
+  std::mutex post_mutex_;
+  std::vector<std::function<void()>> posted_;
+
+  std::vector<std::function<void()>> hooks_[4];
+
+  std::unique_ptr<PrefStore> prefs_;
+  Input input_;
+  std::unique_ptr<UiSystem> ui_;
+  std::unique_ptr<Application> app_;
+  std::unique_ptr<FieldContext> live_context_;
+};
+
+// Shorthands for components.
+inline Engine& engine() { return Engine::current(); }
+PrefStore& prefs();
+
+// Handle of a background load (progress polled by the loading screen).
+class AsyncSceneLoad {
+ public:
+  const std::string& scene() const { return scene_; }
+  // 0..0.9 while loading or held back; 1 once the scene is active.
+  float progress() const;
+  bool done() const { return done_; }
+  bool failed() const { return failed_; }
+  bool allow_activation() const { return allow_; }
+  void set_allow_activation(bool on) { allow_ = on; }
+
+ private:
+  friend class Engine;
+  std::string scene_;
+  std::atomic<float> parse_progress_{0};
+  std::atomic<bool> parsed_{false};
+  bool allow_ = true;
+  bool done_ = false;
+  bool failed_ = false;
+  std::shared_ptr<SceneData> data_;
+  std::string error_;
+  std::thread worker_;
+  std::thread::id worker_id_;
+ public:
+  ~AsyncSceneLoad();
+  // The id of the thread that parsed the file (tests).
+  std::thread::id worker_id() const { return worker_id_; }
+};
+
+}  // namespace kb
