@@ -116,7 +116,8 @@ TEST_F(WorldRender, SharedAndOwnMaterialChangesShowOnTheRightObjects) {
             "");
   t.step();
   const kb::Camera& cam = *kb::Camera::main();
-  kb::Vec2 l = where(cam, {-1.5f, 0, -0.5f}, 1280, 720), r = where(cam, {1.5f, 0, -0.5f}, 1280, 720);
+  kb::Vec2 l = where(cam, {-1.5f, 0, -0.5f}, 1280, 720),
+           r = where(cam, {1.5f, 0, -0.5f}, 1280, 720);
   t.get<kb::MeshRenderer>("R")->material_instance()->color = {0.1f, 0.9f, 0.1f, 1};
   kb::render::Pixels p = shoot(t.engine());
   EXPECT_TRUE(kbtest::reddish(pixel(p, l.x, l.y))) << pixel(p, l.x, l.y);

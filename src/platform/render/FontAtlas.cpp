@@ -96,7 +96,9 @@ bool FontAtlas::load(const std::string& regular, const std::string& bold) {
   return ok;
 }
 
-const FontAtlas::Face& FontAtlas::face(bool bold) const { return bold && bold_ ? *bold_ : *regular_; }
+const FontAtlas::Face& FontAtlas::face(bool bold) const {
+  return bold && bold_ ? *bold_ : *regular_;
+}
 
 float FontAtlas::line_width(std::string_view utf8, float size, bool bold) const {
   if (!loaded_) return 0;
@@ -147,7 +149,9 @@ void FontAtlas::layout(std::string_view text, float size, bool bold, const Rect&
   float baseline0 = top + lh * 0.5f + size * 0.365f;
   for (size_t li = 0; li < lines.size(); ++li) {
     float w = line_width(lines[li], size, bold);
-    float x = alignment == 0 ? rect.x : alignment == 2 ? rect.x + rect.w - w : rect.x + (rect.w - w) * 0.5f;
+    float x = alignment == 0   ? rect.x
+              : alignment == 2 ? rect.x + rect.w - w
+                               : rect.x + (rect.w - w) * 0.5f;
     float baseline = baseline0 + li * lh;
     for (uint32_t cp : decode_utf8(lines[li])) {
       const stbtt_packedchar* g = f.glyph(cp);

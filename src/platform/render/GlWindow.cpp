@@ -16,7 +16,8 @@ bool no_display_in_environment() {
 
 void prefer_offscreen_without_display() {
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
-  if ((!chosen || !*chosen) && no_display_in_environment()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if ((!chosen || !*chosen) && no_display_in_environment())
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
 }
 
 GlWindow::~GlWindow() { close(); }

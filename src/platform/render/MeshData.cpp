@@ -12,7 +12,9 @@ class Builder {
     data.vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, u, v});
     return static_cast<uint16_t>(data.vertices.size() - 1);
   }
-  void triangle(uint16_t a, uint16_t b, uint16_t c) { data.indices.insert(data.indices.end(), {a, b, c}); }
+  void triangle(uint16_t a, uint16_t b, uint16_t c) {
+    data.indices.insert(data.indices.end(), {a, b, c});
+  }
   // A quad a-b-c-d, wound so cross(b - a, c - a) faces out.
   void quad(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
     triangle(a, b, c);
@@ -76,8 +78,10 @@ MeshData cylinder(int segments) {
       Vec3 q0 = ring(i * step, 0.5f, y), q1 = ring((i + 1) * step, 0.5f, y);
       uint16_t i0 = b.vertex(q0, n, 0.5f + q0.x, 0.5f + q0.z);
       uint16_t i1 = b.vertex(q1, n, 0.5f + q1.x, 0.5f + q1.z);
-      if (cap) b.triangle(c, i1, i0);
-      else b.triangle(c, i0, i1);
+      if (cap)
+        b.triangle(c, i1, i0);
+      else
+        b.triangle(c, i0, i1);
     }
   }
   return std::move(b.data);
@@ -131,9 +135,12 @@ MeshData sphere(int rings, int segments) {
   for (int j = 0; j < rings; ++j)
     for (int i = 0; i < segments; ++i) {
       // The poles' quads fold into single triangles.
-      if (j == 0) b.triangle(at(j, i), at(j + 1, i), at(j + 1, i + 1));
-      else if (j == rings - 1) b.triangle(at(j, i), at(j + 1, i), at(j, i + 1));
-      else b.quad(at(j, i), at(j + 1, i), at(j + 1, i + 1), at(j, i + 1));
+      if (j == 0)
+        b.triangle(at(j, i), at(j + 1, i), at(j + 1, i + 1));
+      else if (j == rings - 1)
+        b.triangle(at(j, i), at(j + 1, i), at(j, i + 1));
+      else
+        b.quad(at(j, i), at(j + 1, i), at(j + 1, i + 1), at(j, i + 1));
     }
   return std::move(b.data);
 }
@@ -142,13 +149,19 @@ MeshData sphere(int rings, int segments) {
 
 MeshData make_mesh(MeshKind kind) {
   switch (kind) {
-    case MeshKind::Cylinder: return cylinder(20);
-    case MeshKind::Plane: return plane();
-    case MeshKind::Wheel: return wheel();
-    case MeshKind::Cone: return cone(20);
-    case MeshKind::Sphere: return sphere(12, 20);
+    case MeshKind::Cylinder:
+      return cylinder(20);
+    case MeshKind::Plane:
+      return plane();
+    case MeshKind::Wheel:
+      return wheel();
+    case MeshKind::Cone:
+      return cone(20);
+    case MeshKind::Sphere:
+      return sphere(12, 20);
     case MeshKind::Box:
-    case MeshKind::Count: break;
+    case MeshKind::Count:
+      break;
   }
   return box();
 }

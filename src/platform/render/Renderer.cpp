@@ -60,8 +60,9 @@ void Renderer::render(const Engine& engine, int width, int height, GLuint target
   }
 
   batch_.clear();
-  build_ui(engine, &textures_, ui_.font(),
-           [this](const GameObject& cam, UvRect& uv) { return camera_feed(cam, uv); }, batch_);
+  build_ui(
+      engine, &textures_, ui_.font(),
+      [this](const GameObject& cam, UvRect& uv) { return camera_feed(cam, uv); }, batch_);
   build_ad_overlay(ad_overlay(), ui_.font(), batch_);
   ui_.draw(batch_, UiViewport::fit(width, height), textures_.white(), stats_);
 

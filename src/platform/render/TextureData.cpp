@@ -103,8 +103,8 @@ Pixels texture_pixels(const Texture& t, const std::filesystem::path& content_dir
   int w = 0, h = 0, n = 0;
   unsigned char* data = stbi_load(path.string().c_str(), &w, &h, &n, 4);
   if (!data) {
-    log::error("texture '" + t.name() + "': cannot read '" + t.file + "': " +
-               (stbi_failure_reason() ? stbi_failure_reason() : "unknown error"));
+    log::error("texture '" + t.name() + "': cannot read '" + t.file +
+               "': " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown error"));
     return missing_file();
   }
   Pixels p;

@@ -19,7 +19,7 @@ struct UiVertex {
 };
 
 struct UiRun {
-  uint32_t texture;  // GL name; 0 = the plain white texture
+  uint32_t texture;          // GL name; 0 = the plain white texture
   int first = 0, count = 0;  // vertices
 };
 
@@ -36,12 +36,11 @@ class UiBatch {
     quads_ = 0;
   }
   // A rect rotated by `degrees` (clockwise on screen) about its centre.
-  void quad(const Rect& r, const Color& c, uint32_t texture = 0, UvRect uv = {},
-            float degrees = 0);
+  void quad(const Rect& r, const Color& c, uint32_t texture = 0, UvRect uv = {}, float degrees = 0);
   // The part of a rect an image's fill shows: 1 horizontal (from the left), 2 vertical
   // (from the bottom), 3 radial (clockwise from the top).
-  void filled(const Rect& r, const Color& c, uint32_t texture, UvRect uv, int method,
-              float amount, float degrees);
+  void filled(const Rect& r, const Color& c, uint32_t texture, UvRect uv, int method, float amount,
+              float degrees);
   void text(const FontAtlas& font, const std::string& s, float size, bool bold, const Rect& r,
             int alignment, const Color& c);
 

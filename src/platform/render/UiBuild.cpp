@@ -10,7 +10,9 @@ namespace kb::render {
 
 namespace {
 
-Color operator*(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color operator*(const Color& a, const Color& b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 constexpr Color kHeldTint{0.8f, 0.8f, 0.8f, 1};
@@ -41,7 +43,8 @@ struct Builder {
       if (!b->interactable) return kDisabledTint;
       if (b->pressed()) return b->pressed_tint;
     }
-    if (auto* h = o.get_component<HoldButton>(); h && h->enabled() && h->pressed()) return kHeldTint;
+    if (auto* h = o.get_component<HoldButton>(); h && h->enabled() && h->pressed())
+      return kHeldTint;
     return {1, 1, 1, 1};
   }
 

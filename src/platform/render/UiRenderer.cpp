@@ -86,7 +86,8 @@ bool UiRenderer::init() {
   return true;
 }
 
-void UiRenderer::draw(const UiBatch& batch, const UiViewport& vp, GLuint white, RenderStats& stats) {
+void UiRenderer::draw(const UiBatch& batch, const UiViewport& vp, GLuint white,
+                      RenderStats& stats) {
   stats.ui_quads += batch.quads();
   if (batch.vertices().empty()) return;
   glViewport(0, 0, vp.width, vp.height);

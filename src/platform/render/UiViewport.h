@@ -22,7 +22,9 @@ struct UiViewport {
     v.offset_y = (v.height - kReferenceHeight * v.scale) * 0.5f;
     return v;
   }
-  Vec2 to_reference(Vec2 px) const { return {(px.x - offset_x) / scale, (px.y - offset_y) / scale}; }
+  Vec2 to_reference(Vec2 px) const {
+    return {(px.x - offset_x) / scale, (px.y - offset_y) / scale};
+  }
   Vec2 to_pixels(Vec2 ref) const { return {ref.x * scale + offset_x, ref.y * scale + offset_y}; }
 };
 

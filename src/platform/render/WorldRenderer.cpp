@@ -188,8 +188,8 @@ bool WorldRenderer::init() {
            glGetUniformLocation(lit_, "u_fog"),       glGetUniformLocation(lit_, "u_fog_color")};
   g_shadow = {glGetUniformLocation(shadow_, "u_view_proj"),
               glGetUniformLocation(shadow_, "u_flatten"),
-              glGetUniformLocation(shadow_, "u_strength"), glGetUniformLocation(shadow_, "u_camera"),
-              glGetUniformLocation(shadow_, "u_fog")};
+              glGetUniformLocation(shadow_, "u_strength"),
+              glGetUniformLocation(shadow_, "u_camera"), glGetUniformLocation(shadow_, "u_fog")};
   g_sky = {glGetUniformLocation(sky_, "u_right"),   glGetUniformLocation(sky_, "u_up"),
            glGetUniformLocation(sky_, "u_forward"), glGetUniformLocation(sky_, "u_tan"),
            glGetUniformLocation(sky_, "u_horizon"), glGetUniformLocation(sky_, "u_top")};
@@ -236,8 +236,10 @@ void WorldRenderer::add(const MeshRenderer& r, const Mat4& model, TextureCache& 
   GLuint tex = textures.get(mat->texture);
   uint8_t flags = 0;
   if (mat->color.a < 0.999f) flags |= kTransparent;
-  if (r.receive_shadow) flags |= kReceive;
-  else if (r.cast_shadow && !(flags & kTransparent)) flags |= kCast;
+  if (r.receive_shadow)
+    flags |= kReceive;
+  else if (r.cast_shadow && !(flags & kTransparent))
+    flags |= kCast;
   uint64_t key = batch_key(mesh, tex, flags);
   auto [it, fresh] = batch_index_.try_emplace(key, batches_.size());
   if (fresh) {
