@@ -44,11 +44,20 @@ MeshData box() {
   return std::move(b.data);
 }
 
+// A grid rather than one quad: fog is worked out per vertex, and a ground hundreds of
+// metres long needs points along it.
 MeshData plane() {
   Builder b;
-  box_face(b, {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
-  // Flat on y = 0 rather than half a unit up.
-  for (auto& v : b.data.vertices) v.py = 0;
+  constexpr int kCells = 16;
+  for (int j = 0; j <= kCells; ++j)
+    for (int i = 0; i <= kCells; ++i) {
+      float u = float(i) / kCells, v = float(j) / kCells;
+      b.vertex({u - 0.5f, 0, v - 0.5f}, {0, 1, 0}, u, v);
+    }
+  auto at = [](int j, int i) { return static_cast<uint16_t>(j * (kCells + 1) + i); };
+  // x = u and z = v: cross(+z, +x) = +y, so a quad goes (j, i), (j + 1, i), (j + 1, i + 1).
+  for (int j = 0; j < kCells; ++j)
+    for (int i = 0; i < kCells; ++i) b.quad(at(j, i), at(j + 1, i), at(j + 1, i + 1), at(j, i + 1));
   return std::move(b.data);
 }
 

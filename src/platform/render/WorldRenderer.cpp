@@ -23,50 +23,47 @@ layout(location = 4) in vec4 i_m1;
 layout(location = 5) in vec4 i_m2;
 layout(location = 6) in vec4 i_m3;
 layout(location = 7) in vec4 i_color;
-layout(location = 8) in vec4 i_params;
+layout(location = 8) in vec4 i_params;  // texture scale x, y, emission, unlit
 uniform mat4 u_view_proj;
-out vec3 v_normal;
-out vec2 v_uv;
-out vec4 v_color;
-out vec2 v_light;
-out vec3 v_world;
-void main() {
-  mat4 m = mat4(i_m0, i_m1, i_m2, i_m3);
-  vec4 world = m * vec4(a_pos, 1.0);
-  // Inverse-transpose of rotation * scale, without shear: divide by the squared scale.
-  vec3 s2 = vec3(dot(i_m0.xyz, i_m0.xyz), dot(i_m1.xyz, i_m1.xyz), dot(i_m2.xyz, i_m2.xyz));
-  v_normal = mat3(m) * (a_normal / max(s2, vec3(1e-8)));
-  v_uv = a_uv * i_params.xy;
-  v_color = i_color;
-  v_light = i_params.zw;
-  v_world = world.xyz;
-  gl_Position = u_view_proj * world;
-}
-)";
-
-const char* kLitFs = R"(#version 300 es
-precision highp float;
-in vec3 v_normal;
-in vec2 v_uv;
-in vec4 v_color;
-in vec2 v_light;
-in vec3 v_world;
-uniform sampler2D u_tex;
 uniform vec3 u_to_light;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
 uniform vec3 u_camera;
 uniform vec3 u_fog;  // start, end, on
+out vec2 v_uv;
+out vec4 v_color;
+out vec3 v_light;
+out float v_fog;
+void main() {
+  mat4 m = mat4(i_m0, i_m1, i_m2, i_m3);
+  vec4 world = m * vec4(a_pos, 1.0);
+  // Inverse-transpose of rotation * scale, without shear: divide by the squared scale.
+  vec3 s2 = vec3(dot(i_m0.xyz, i_m0.xyz), dot(i_m1.xyz, i_m1.xyz), dot(i_m2.xyz, i_m2.xyz));
+  vec3 n = normalize(mat3(m) * (a_normal / max(s2, vec3(1e-8))));
+  // Lit per vertex: the meshes are flat-faced or finely divided, and the software
+  // rasteriser pays for every instruction of the pixel shader.
+  vec3 lit = u_ambient + u_light_color * max(dot(n, u_to_light), 0.0);
+  v_light = mix(lit, vec3(1.0), i_params.w) + vec3(i_params.z);
+  v_uv = a_uv * i_params.xy;
+  v_color = i_color;
+  v_fog = u_fog.z * clamp((distance(world.xyz, u_camera) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001),
+                          0.0, 1.0);
+  gl_Position = u_view_proj * world;
+}
+)";
+
+const char* kLitFs = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_light;
+in float v_fog;
+uniform sampler2D u_tex;
 uniform vec3 u_fog_color;
 out vec4 o_color;
 void main() {
   vec4 c = v_color * texture(u_tex, v_uv);
-  vec3 n = normalize(v_normal);
-  vec3 lit = u_ambient + u_light_color * max(dot(n, u_to_light), 0.0);
-  vec3 rgb = mix(c.rgb * lit, c.rgb, v_light.y) + c.rgb * v_light.x;
-  float f = u_fog.z * clamp((distance(v_world, u_camera) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001),
-                            0.0, 1.0);
-  o_color = vec4(mix(rgb, u_fog_color, f), c.a);
+  o_color = vec4(mix(c.rgb * v_light, u_fog_color, v_fog), c.a);
 }
 )";
 
@@ -78,26 +75,23 @@ layout(location = 5) in vec4 i_m2;
 layout(location = 6) in vec4 i_m3;
 uniform mat4 u_view_proj;
 uniform mat4 u_flatten;
-out vec3 v_world;
+uniform vec3 u_camera;
+uniform vec3 u_fog;
+out float v_fog;
 void main() {
   vec4 world = u_flatten * (mat4(i_m0, i_m1, i_m2, i_m3) * vec4(a_pos, 1.0));
-  v_world = world.xyz;
+  v_fog = u_fog.z * clamp((distance(world.xyz, u_camera) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001),
+                          0.0, 1.0);
   gl_Position = u_view_proj * world;
 }
 )";
 
 const char* kShadowFs = R"(#version 300 es
-precision highp float;
-in vec3 v_world;
+precision mediump float;
+in float v_fog;
 uniform float u_strength;
-uniform vec3 u_camera;
-uniform vec3 u_fog;
 out vec4 o_color;
-void main() {
-  float f = u_fog.z * clamp((distance(v_world, u_camera) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001),
-                            0.0, 1.0);
-  o_color = vec4(0.0, 0.0, 0.0, u_strength * (1.0 - f));
-}
+void main() { o_color = vec4(0.0, 0.0, 0.0, u_strength * (1.0 - v_fog)); }
 )";
 
 const char* kSkyVs = R"(#version 300 es
@@ -109,7 +103,7 @@ out vec3 v_dir;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
   v_dir = u_forward + u_right * (p.x * u_tan.x) + u_up * (p.y * u_tan.y);
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);  // at the far plane: behind everything drawn
 }
 )";
 
@@ -254,6 +248,15 @@ void WorldRenderer::add(const MeshRenderer& r, const Mat4& model, TextureCache& 
   b.data.resize(at + kFloatsPerInstance);
   float* f = b.data.data() + at;
   std::memcpy(f, model.m, sizeof(model.m));
+  // Every mesh fits in a unit cube around its origin: the sphere through the cube's
+  // corners, scaled by the longest axis.
+  auto len = [&](int col) {
+    return std::sqrt(model.m[col * 4] * model.m[col * 4] +
+                     model.m[col * 4 + 1] * model.m[col * 4 + 1] +
+                     model.m[col * 4 + 2] * model.m[col * 4 + 2]);
+  };
+  float radius = 0.8661f * std::max({len(0), len(1), len(2)});
+  b.bounds.push_back({model.m[12], model.m[13], model.m[14], radius});
   f[16] = mat->color.r, f[17] = mat->color.g, f[18] = mat->color.b, f[19] = mat->color.a;
   f[20] = mat->texture_scale.x, f[21] = mat->texture_scale.y;
   f[22] = mat->emission, f[23] = mat->unlit ? 1.0f : 0.0f;
@@ -293,6 +296,7 @@ void WorldRenderer::walk(const GameObject& o, Vec3 pp, Quat pr, Vec3 ps, Texture
 void WorldRenderer::collect(const Engine& engine, TextureCache& textures) {
   for (auto& b : batches_) {
     b.data.clear();
+    b.bounds.clear();
     b.count = 0;
   }
   light_ = LightSetup();
@@ -301,26 +305,61 @@ void WorldRenderer::collect(const Engine& engine, TextureCache& textures) {
     if (!s) continue;
     for (const GameObject* root : s->roots()) walk(*root, {}, {}, {1, 1, 1}, textures, have_light);
   }
-  // Drop batches that stayed empty (a texture that went away with its scene).
+  // Drop batches that stayed empty (a texture that went away with its scene), and draw
+  // the ground surfaces after everything that stands on them, so the depth test spares
+  // the ground pixels they cover.
   std::erase_if(batches_, [](const Batch& b) { return b.count == 0; });
+  std::stable_partition(batches_.begin(), batches_.end(),
+                        [](const Batch& b) { return !(b.flags & kReceive); });
   batch_index_.clear();
-  upload_.clear();
   instance_count_ = 0;
   for (size_t i = 0; i < batches_.size(); ++i) {
-    Batch& b = batches_[i];
-    batch_index_[batch_key(b.mesh, b.texture, b.flags)] = i;
+    batch_index_[batch_key(batches_[i].mesh, batches_[i].texture, batches_[i].flags)] = i;
+    instance_count_ += batches_[i].count;
+  }
+}
+
+void WorldRenderer::cull_and_upload(const Mat4& vp, const ViewSetup& view) {
+  // Frustum planes from the rows of the view-projection (near, far and the four sides).
+  float planes[6][4];
+  for (int i = 0; i < 3; ++i)
+    for (int s = 0; s < 2; ++s) {
+      float* p = planes[i * 2 + s];
+      float sign = s ? -1.0f : 1.0f;
+      for (int k = 0; k < 4; ++k) p[k] = vp.at(3, k) + sign * vp.at(i, k);
+      float n = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+      if (n > 0)
+        for (int k = 0; k < 4; ++k) p[k] /= n;
+    }
+  // Past the fog's end things are the horizon's colour: nothing to draw.
+  float reach = view.fog ? std::max(view.fog_end, view.fog_start) : view.far_plane;
+  upload_.clear();
+  for (Batch& b : batches_) {
     b.first = upload_.size() / kFloatsPerInstance;
-    upload_.insert(upload_.end(), b.data.begin(), b.data.end());
-    instance_count_ += b.count;
+    b.visible = 0;
+    for (int i = 0; i < b.count; ++i) {
+      const Vec4& s = b.bounds[i];
+      bool inside = true;
+      for (auto& p : planes)
+        if (p[0] * s.x + p[1] * s.y + p[2] * s.z + p[3] < -s.w) {
+          inside = false;
+          break;
+        }
+      if (inside && view.fog) {
+        Vec3 d = Vec3{s.x, s.y, s.z} - view.position;
+        inside = d.length() - s.w < reach;
+      }
+      if (!inside) continue;
+      const float* f = b.data.data() + size_t(i) * kFloatsPerInstance;
+      upload_.insert(upload_.end(), f, f + kFloatsPerInstance);
+      ++b.visible;
+    }
   }
-  if (upload_.empty()) return;
   glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
-  size_t bytes = upload_.size() * sizeof(float);
-  if (bytes > instance_capacity_) {
-    instance_capacity_ = std::max(bytes, instance_capacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, instance_capacity_, nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, upload_.data());
+  // A fresh store each view, so the driver need not wait for the last view's draws.
+  upload_bytes_ = upload_.size() * sizeof(float);
+  glBufferData(GL_ARRAY_BUFFER, upload_bytes_, upload_.empty() ? nullptr : upload_.data(),
+               GL_STREAM_DRAW);
 }
 
 void WorldRenderer::bind_instances(const Mesh& mesh, size_t first) {
@@ -364,17 +403,17 @@ void WorldRenderer::draw_batches(bool transparent, const Mat4& vp, const ViewSet
   glUniform3f(g_lit.fog_color, v.background.r, v.background.g, v.background.b);
   glActiveTexture(GL_TEXTURE0);
   for (const Batch& b : batches_) {
-    if (bool(b.flags & kTransparent) != transparent) continue;
+    if (bool(b.flags & kTransparent) != transparent || b.visible == 0) continue;
     // The stencil marks the ground pixels that show: 1 where a ground surface is the
     // nearest thing, 0 where anything else covers it.
     glStencilFunc(GL_ALWAYS, (b.flags & kReceive) ? 1 : 0, 0xff);
     glBindTexture(GL_TEXTURE_2D, b.texture);
     bind_instances(meshes_[b.mesh], b.first);
     glDrawElementsInstanced(GL_TRIANGLES, meshes_[b.mesh].index_count, GL_UNSIGNED_SHORT, nullptr,
-                            b.count);
+                            b.visible);
     ++stats.draw_calls;
-    stats.instances += b.count;
-    stats.triangles += b.count * meshes_[b.mesh].index_count / 3;
+    stats.instances += b.visible;
+    stats.triangles += b.visible * meshes_[b.mesh].index_count / 3;
   }
 }
 
@@ -391,10 +430,10 @@ void WorldRenderer::draw_shadows(const Mat4& vp, const ViewSetup& v, RenderStats
   glStencilFunc(GL_EQUAL, 1, 0xff);
   glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
   for (const Batch& b : batches_) {
-    if (!(b.flags & kCast)) continue;
+    if (!(b.flags & kCast) || b.visible == 0) continue;
     bind_instances(meshes_[b.mesh], b.first);
     glDrawElementsInstanced(GL_TRIANGLES, meshes_[b.mesh].index_count, GL_UNSIGNED_SHORT, nullptr,
-                            b.count);
+                            b.visible);
     ++stats.draw_calls;
   }
 }
@@ -414,11 +453,9 @@ void WorldRenderer::draw(const ViewSetup& v, int width, int height, RenderStats&
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_STENCIL_TEST);
   glDisable(GL_CULL_FACE);
-  if (v.sky) draw_sky(v, aspect, stats);
-  if (batches_.empty()) return;
-
   Mat4 vp = Mat4::perspective(v.fov, aspect, v.near_plane, v.far_plane) *
             Mat4::view(v.position, v.rotation);
+  cull_and_upload(vp, v);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   // Meshes are wound counter-clockwise in a right-handed reading; the world is
@@ -429,10 +466,14 @@ void WorldRenderer::draw(const ViewSetup& v, int width, int height, RenderStats&
   glEnable(GL_STENCIL_TEST);
   glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
   draw_batches(false, vp, v, stats);
+  // The sky fills only what the world left uncovered (it sits at the far plane).
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_STENCIL_TEST);
+  glDepthMask(GL_FALSE);
+  if (v.sky) draw_sky(v, aspect, stats);
 
   glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDepthMask(GL_FALSE);
+  glEnable(GL_STENCIL_TEST);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   draw_shadows(vp, v, stats);

@@ -22,6 +22,10 @@ namespace kb::render {
 
 class TextureCache;
 
+struct Vec4 {
+  float x, y, z, w;
+};
+
 // A view: where from, how wide, and what is behind the world.
 struct ViewSetup {
   Vec3 position{0, 2, -10};
@@ -57,9 +61,12 @@ class WorldRenderer {
     int mesh = 0;
     GLuint texture = 0;
     uint8_t flags = 0;
-    std::vector<float> data;
-    size_t first = 0;  // index of its first instance in the uploaded buffer
+    std::vector<float> data;   // kFloatsPerInstance per instance
+    std::vector<Vec4> bounds;  // per instance: centre and radius of a sphere around it
     int count = 0;
+    // The instances one view sees: where they start in the uploaded buffer, how many.
+    size_t first = 0;
+    int visible = 0;
   };
   struct Mesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
@@ -78,6 +85,8 @@ class WorldRenderer {
             TextureCache& textures, bool& have_light);
   void add(const MeshRenderer& r, const Mat4& model, TextureCache& textures);
   void bind_instances(const Mesh& mesh, size_t first);
+  // Uploads the instances inside the view's frustum (and before its fog's end).
+  void cull_and_upload(const Mat4& view_proj, const ViewSetup& view);
   void draw_batches(bool transparent, const Mat4& view_proj, const ViewSetup& view,
                     RenderStats& stats);
   void draw_shadows(const Mat4& view_proj, const ViewSetup& view, RenderStats& stats);
@@ -86,11 +95,11 @@ class WorldRenderer {
   std::array<Mesh, static_cast<int>(MeshKind::Count)> meshes_{};
   GLuint lit_ = 0, shadow_ = 0, sky_ = 0;
   GLuint instance_vbo_ = 0, empty_vao_ = 0;
-  size_t instance_capacity_ = 0;
   std::vector<Batch> batches_;
   std::unordered_map<uint64_t, size_t> batch_index_;
   std::vector<float> upload_;
   int instance_count_ = 0;
+  size_t upload_bytes_ = 0;
   LightSetup light_;
 };
 
