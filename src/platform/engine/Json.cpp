@@ -2,36 +2,43 @@
 
 namespace kb {
 
-Value from_json(const nlohmann::json& j) {
+namespace {
+template <class J>
+Value convert_json(const J& j) {
   switch (j.type()) {
-    case nlohmann::json::value_t::null:
+    case J::value_t::null:
       return {};
-    case nlohmann::json::value_t::boolean:
-      return Value(j.get<bool>());
-    case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned:
-      return Value::integer(j.get<int64_t>());
-    case nlohmann::json::value_t::number_float:
-      return Value(j.get<double>());
-    case nlohmann::json::value_t::string:
-      return Value(j.get<std::string>());
-    case nlohmann::json::value_t::array: {
+    case J::value_t::boolean:
+      return Value(j.template get<bool>());
+    case J::value_t::number_integer:
+    case J::value_t::number_unsigned:
+      return Value::integer(j.template get<int64_t>());
+    case J::value_t::number_float:
+      return Value(j.template get<double>());
+    case J::value_t::string:
+      return Value(j.template get<std::string>());
+    case J::value_t::array: {
       std::vector<Value> a;
       a.reserve(j.size());
-      for (auto& e : j) a.push_back(from_json(e));
+      for (auto& e : j) a.push_back(convert_json(e));
       return Value(std::move(a));
     }
-    case nlohmann::json::value_t::object: {
+    case J::value_t::object: {
       Value::Members m;
       m.reserve(j.size());
       for (auto it = j.begin(); it != j.end(); ++it)
-        m.emplace_back(it.key(), from_json(it.value()));
+        m.emplace_back(it.key(), convert_json(it.value()));
       return Value::object(std::move(m));
     }
     default:
       return {};
   }
 }
+
+}  // namespace
+
+Value from_json(const nlohmann::json& j) { return convert_json(j); }
+Value from_json(const nlohmann::ordered_json& j) { return convert_json(j); }
 
 nlohmann::json to_json(const Value& v) {
   switch (v.type()) {

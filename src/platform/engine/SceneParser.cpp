@@ -9,7 +9,7 @@
 namespace kb {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 struct ContentError {
   std::string message;
