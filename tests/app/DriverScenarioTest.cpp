@@ -113,6 +113,24 @@ std::vector<json> expected_basic() {
             {{"type", "Image"}, {"enabled", true}},
             {{"type", "Button"}, {"enabled", false}}}}}),
       ok({{"position", {4, 5, 6}}, {"rotation", {10, 20, 0}}}),
+      ok({{"active", false}}),
+      ok({{"enabled", true}}),
+      ok(),
+      ok(),
+      ok({{"active", false}}),  // pointer events wait for the next frame
+      ok({{"frame", 9}}),
+      ok({{"active", true}}),  // the press and release clicked Open
+      ok({{"value", nullptr}}),
+      ok({{"value", 2}}),  // kept inside [min, max]
+      err("takes 1 argument"),
+      ok(),
+      ok({{"frame", 10}}),
+      ok({{"value", 1}}),
+      ok(),
+      ok({{"frame", 11}}),
+      ok({{"value", 0}}),
+      ok(),
+      err("unknown key \"hyperspace\""),
       ok({{"paths", {"Canvas/Open", "Canvas/Close", "Canvas/Locked", "Canvas/Hidden"}}}),
       err("unknown component type \"NoSuchType\""),
       err("Button has no method \"NoSuchMethod\""),
@@ -130,7 +148,7 @@ std::vector<json> expected_basic() {
       err("missing \"op\""),
       err("unknown op \"fly\""),
       err("must not be negative"),
-      ok({{"frame", 2}}),  // the errors ran no frame
+      ok({{"frame", 11}}),  // 5 steps and 0.1 s of waiting; the errors ran no frame
       ok({{"scene", "DriverTest"}}),
       ok({{"text", "Preset"}}),  // set before the scene started
       ok(panel_closed),          // a fresh copy of the scene
@@ -144,7 +162,7 @@ std::vector<json> expected_basic() {
       ok({{"reachable", true}}),
       ok({{"urls", json::array()}}),
       ok({{"events", json::array()}}),
-      ok({{"frame", 62}, {"scene", "DriverTest"}}),
+      ok({{"frame", 71}, {"scene", "DriverTest"}}),
       ok(),
   };
 }
@@ -185,7 +203,8 @@ TEST(DriverScenario, LogAnswersTheLinesSinceTheLastLog) {
   std::string script = (dir.path / "log.jsonl").string();
   std::ofstream(script) << R"({"op":"log"})"
                            "\n"
-                        << R"({"op":"load","scene":"Atlantis"})"
+                        << R"({"op":"load","scene":"DriverTest","set":[{"path":"Canvas/Nope",)"
+                           R"("component":"Text","field":"text","value":"x"}]})"
                            "\n"
                         << R"({"op":"log"})"
                            "\n"
@@ -200,7 +219,7 @@ TEST(DriverScenario, LogAnswersTheLinesSinceTheLastLog) {
   bool found = false;
   for (auto& line : a[2]["lines"])
     if (line["level"] == "error" &&
-        line["text"].get<std::string>().find("Atlantis") != std::string::npos)
+        line["text"].get<std::string>().find("Canvas/Nope") != std::string::npos)
       found = true;
   EXPECT_TRUE(found) << a[2].dump();
   EXPECT_EQ(a[3]["lines"], json::array()) << "lines are answered once";
