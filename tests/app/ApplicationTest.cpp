@@ -1,6 +1,7 @@
 // Application services: which addresses are opened and how, analytics lines, network
 // reachability overrides.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/if_tun.h>
 #include <net/if.h>
@@ -77,9 +78,12 @@ struct FakeOpener {
   explicit FakeOpener(bool install = true) {
     if (install) {
       auto script = dir.path / "xdg-open";
+      // Records its arguments and whether it inherited the descriptor named by
+      // KB_PROBE_FD.
       std::ofstream(script)
           << "#!/bin/sh\n"
-             "{ echo \"argc=$#\"; for a in \"$@\"; do echo \"arg=$a\"; done; } >> '"
+             "{ echo \"argc=$#\"; for a in \"$@\"; do echo \"arg=$a\"; done;\n"
+             "  if [ -e /proc/$$/fd/$KB_PROBE_FD ]; then echo inherited; fi; echo end; } >> '"
           << record.string() << "'\n";
       std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     }
@@ -87,12 +91,12 @@ struct FakeOpener {
   }
   ~FakeOpener() { setenv("PATH", old_path.c_str(), 1); }
 
-  // The record once it holds `lines` lines (the opener runs on its own).
-  std::string wait_for_lines(size_t lines) const {
+  // The record once the opener has finished (it runs on its own).
+  std::string wait_for_record() const {
     std::string text;
     for (int i = 0; i < 500; ++i) {
       text = kbtest::read_text(record);
-      if (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= lines) break;
+      if (text.ends_with("end\n")) break;
       usleep(10000);
     }
     return text;
@@ -101,13 +105,20 @@ struct FakeOpener {
 
 TEST(Application, HandsTheAddressToTheOpenerAsOneArgumentWithoutAShell) {
   FakeOpener opener;
+  // A descriptor without close-on-exec, like one a library might leave open.
+  int probe = open("/dev/null", O_RDONLY);
+  ASSERT_GE(probe, 0);
+  setenv("KB_PROBE_FD", std::to_string(probe).c_str(), 1);
   Application app("", false, true);
   // Shell metacharacters must arrive as they are, in one argument.
   const std::string tricky = "https://example.com/a b?x=$(touch pwned)&y=`id`;echo 'q'|cat";
   EXPECT_FALSE(app.open_url("javascript:alert(1)"));
   EXPECT_TRUE(app.open_url(tricky));
-  std::string text = opener.wait_for_lines(2);
-  EXPECT_EQ(text, "argc=1\narg=" + tricky + "\n") << "the refused address never reached it";
+  std::string text = opener.wait_for_record();
+  close(probe);
+  unsetenv("KB_PROBE_FD");
+  EXPECT_EQ(text, "argc=1\narg=" + tricky + "\nend\n")
+      << "one argument, nothing inherited, and the refused address never reached it";
   EXPECT_FALSE(std::filesystem::exists(opener.dir.path / "pwned"));
   EXPECT_TRUE(app.urls().back().opened);
 }

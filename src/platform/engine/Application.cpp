@@ -120,6 +120,9 @@ bool spawn_opener(const std::string& url) {
   // The opener must not read our input or write into our output (the driver's protocol).
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  // Nor keep the save file's lock or any other descriptor of ours (the browser it starts
+  // may outlive the game and would hold the lock).
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   std::string program = "xdg-open";
   char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
   pid_t pid = 0;
