@@ -72,6 +72,7 @@ int Driver::run(std::istream& in, std::ostream& out) {
     if (blank(line)) continue;  // not a command: no answer
     out << answer_line(line) << '\n';
     out.flush();
+    if (!out) return 1;  // nobody reads the answers any more
   }
   return 0;
 }

@@ -21,7 +21,8 @@ class Driver {
   // True once a quit command was answered.
   bool finished() const;
 
-  // Answers every line of in until the input ends or a quit; returns the exit code.
+  // Answers every line of in until the input ends or a quit; returns the exit code
+  // (1 when the answers can no longer be written).
   int run(std::istream& in, std::ostream& out);
 };
 

@@ -1,5 +1,6 @@
 #include "app/Launch.h"
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -81,6 +82,9 @@ int launch(const LaunchOptions& o) {
 
   float dt = static_cast<float>(o.dt);
   if (o.headless && o.drive) {
+    // A reader that goes away ends the driver through a failed write, not a signal, so
+    // the save file is closed normally.
+    std::signal(SIGPIPE, SIG_IGN);
     Driver driver(dt);
     return driver.run(std::cin, std::cout);
   }
