@@ -150,6 +150,28 @@ TEST_F(WorldRender, ManyObjectsShareOneDrawCallPerMeshAndTexture) {
   EXPECT_LE(stats().draw_calls, 1 + 4 + 4);
 }
 
+TEST_F(WorldRender, OnlyWhatTheViewCanShowIsDrawn) {
+  kbtest::TestEngine t;
+  ASSERT_EQ(t.load_text(R"({"objects": [
+      {"name": "Cam", "components": [{"type": "Camera", "is_main": true, "fog_start": 20,
+                                      "fog_end": 50}]},
+      {"name": "Ahead", "position": [0, 0, 10], "components": [{"type": "MeshRenderer"}]},
+      {"name": "Behind", "position": [0, 0, -10], "components": [{"type": "MeshRenderer"}]},
+      {"name": "FarLeft", "position": [-40, 0, 10], "components": [{"type": "MeshRenderer"}]},
+      {"name": "InTheFog", "position": [0, 0, 80], "components": [{"type": "MeshRenderer"}]},
+      {"name": "Big", "position": [0, 0, -3], "scale": [2, 2, 8],
+       "components": [{"type": "MeshRenderer"}]}]})"),
+            "");
+  t.step();
+  shoot(t.engine());
+  // Ahead, and the long box reaching past the camera; not what is behind, beside the
+  // view or past the fog's end.
+  EXPECT_EQ(stats().instances, 2);
+  t.get<kb::Camera>("Cam")->fog = false;
+  shoot(t.engine());
+  EXPECT_EQ(stats().instances, 3);
+}
+
 TEST_F(WorldRender, ResizedViewKeepsTheCameraCentreAndWidensTheView) {
   kbtest::TestEngine t;
   ASSERT_EQ(t.load_text(kWorld), "");
