@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
+#include "platform/engine/AdOverlay.h"
 
 namespace {
 
@@ -168,6 +169,44 @@ TEST_F(UiRender, RearViewMirrorShowsWhatIsBehindLeftOnTheLeft) {
   p = shoot(t.engine());
   EXPECT_EQ(stats().views, 1);
   EXPECT_EQ(kbtest::brightness(pixel(p, 640, 95)), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiRender, AdsShowOverTheGameBannerAtItsAnchorFullScreenAdWithItsButtons) {
+  kbtest::TestEngine t;
+  ASSERT_EQ(t.load_text(kUi), "");
+  t.step();
+  kb::AdOverlayState& ads = kb::ad_overlay();
+  ads.banner.visible = true;
+  ads.banner.position = 1;  // bottom
+  ads.banner.network = "primary";
+  kb::render::Pixels p = shoot(t.engine());
+  kb::Rect strip = ads.banner_rect();
+  EXPECT_TRUE(kbtest::yellowish(pixel(p, strip.x + 1, strip.y + strip.h / 2))) << "its border";
+  Rgb inside = pixel(p, strip.x + strip.w * 0.75f, strip.y + 4);
+  EXPECT_LT(kbtest::brightness(inside), 150) << inside;
+  EXPECT_EQ(kbtest::brightness(pixel(p, strip.x - 10, strip.y + 20)), 0) << "only its own size";
+
+  kb::AdFullscreenView v;
+  v.network = "primary";
+  v.format = "interstitial";
+  v.countdown = 3;
+  ads.show_fullscreen(v);
+  p = shoot(t.engine());
+  EXPECT_FALSE(kbtest::yellowish(pixel(p, 210, 110))) << "the game's panel is covered";
+  EXPECT_TRUE(kbtest::yellowish(pixel(p, 40, 40))) << "the test-ad badge";
+  kb::Rect close = kb::AdOverlayState::close_rect();
+  Rgb waiting = pixel(p, close.x + 4, close.y + 4);
+  ads.tick(3.1f);
+  p = shoot(t.engine());
+  Rgb ready = pixel(p, close.x + 4, close.y + 4);
+  EXPECT_GT(kbtest::brightness(ready), kbtest::brightness(waiting) + 300)
+      << "the close button shows once the countdown ends";
+  ads.hide_fullscreen();
+  ads.banner.visible = false;
 }
 
 }  // namespace
