@@ -68,8 +68,14 @@ int run_window(Engine& engine, const WindowOptions& o) {
 
   render::Renderer renderer(engine.options().content_dir);
   if (!renderer.init()) return no_window("the renderer's shaders do not build (see the log)");
-  render::set_screenshot_source(
-      [&](const std::string& path) { return renderer.save_screenshot(path); });
+  // Asked between frames, the window's back buffer no longer holds the last picture:
+  // draw the current state again and read that.
+  render::set_screenshot_source([&](const std::string& path) {
+    int w = 0, h = 0;
+    window.drawable_size(w, h);
+    renderer.render(engine, w, h, 0);
+    return renderer.save_screenshot(path);
+  });
 
   render::AudioMixer mixer;
   if (o.sound) {

@@ -80,6 +80,11 @@ TEST(CameraMain, FirstActiveMainCameraThatDrawsTheScreen) {
   EXPECT_EQ(kb::Camera::main()->game_object().name(), "Off");
   t.find("Off")->get_component<kb::Camera>()->set_enabled(false);
   EXPECT_EQ(kb::Camera::main(), nullptr);
+  // With no main camera the screen is seen through the first one that draws to it.
+  ASSERT_NE(kb::Camera::main_view(), nullptr);
+  EXPECT_EQ(kb::Camera::main_view()->name(), "Side");
+  t.find("Side")->set_active(false);
+  EXPECT_EQ(kb::Camera::main_view(), nullptr) << "a mirror camera is never the screen's view";
 }
 
 constexpr const char* kSounds = R"({

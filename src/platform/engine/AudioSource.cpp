@@ -51,10 +51,7 @@ void AudioSource::stop() {
 
 void AudioSource::measure_speed(float dt) {
   const GameObject* from = speed_from.get();
-  if (!from) {
-    Camera* cam = Camera::main();
-    from = cam ? &cam->game_object() : nullptr;
-  }
+  if (!from) from = Camera::main_view();
   if (!from || dt <= 0) {
     have_last_ = false;
     speed_ = 0;

@@ -63,6 +63,20 @@ Camera* Camera::main() {
   return nullptr;
 }
 
+GameObject* Camera::main_view() {
+  if (Camera* c = main()) return &c->game_object();
+  for (Camera* c : enabled_cameras())
+    if (!c->render_to_texture) return &c->game_object();
+  if (!Engine::exists()) return nullptr;
+  const TypeInfo* chase = TypeRegistry::find("ChaseCamera");
+  if (!chase) return nullptr;
+  GameObject* found = nullptr;
+  Engine::current().for_each_component([&](Component& c) {
+    if (!found && &c.type() == chase && c.is_active_and_enabled()) found = &c.game_object();
+  });
+  return found;
+}
+
 Vec3 Camera::position() const { return game_object().world_position(); }
 Quat Camera::rotation() const { return game_object().world_rotation(); }
 

@@ -36,6 +36,10 @@ class Camera : public Component {
 
   // The first enabled camera marked main whose object is active, or null.
   static Camera* main();
+  // The object the screen is seen from: the main camera's; else the first enabled
+  // camera that draws to the screen; else the object a ChaseCamera moves (a scene
+  // without a Camera component still shows its chase view). Null when there is none.
+  static GameObject* main_view();
   // Enabled cameras on active objects, in the order they were enabled.
   static std::vector<Camera*> enabled_cameras();
 

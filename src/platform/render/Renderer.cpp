@@ -51,6 +51,12 @@ void Renderer::render(const Engine& engine, int width, int height, GLuint target
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   if (const Camera* main = Camera::main()) {
     world_.draw(ViewSetup::from(*main), width, height, stats_);
+  } else if (const GameObject* view = Camera::main_view()) {
+    const Camera* cam = view->get_component<Camera>();
+    ViewSetup v = cam ? ViewSetup::from(*cam) : ViewSetup();
+    v.position = view->world_position();
+    v.rotation = view->world_rotation();
+    world_.draw(v, width, height, stats_);
   } else {
     // No camera sees the world: only the UI shows.
     glViewport(0, 0, width, height);
