@@ -26,11 +26,17 @@ struct HandleTraits {
   static std::string label();
 };
 template <>
-inline std::string HandleTraits<adnet::InterstitialAd>::label() { return "InterstitialAd"; }
+inline std::string HandleTraits<adnet::InterstitialAd>::label() {
+  return "InterstitialAd";
+}
 template <>
-inline std::string HandleTraits<adnet::BannerView>::label() { return "BannerView"; }
+inline std::string HandleTraits<adnet::BannerView>::label() {
+  return "BannerView";
+}
 template <>
-inline std::string HandleTraits<adnet::RewardedVideoAd>::label() { return "RewardedVideoAd"; }
+inline std::string HandleTraits<adnet::RewardedVideoAd>::label() {
+  return "RewardedVideoAd";
+}
 
 template <>
 struct Traits<std::shared_ptr<adnet::InterstitialAd>> : HandleTraits<adnet::InterstitialAd> {};

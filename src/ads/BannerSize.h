@@ -15,11 +15,16 @@ enum class BannerSize : int {
 inline kb::adnet::AdSize network_size(BannerSize size) {
   using kb::adnet::AdSize;
   switch (size) {
-    case BannerSize::Banner: return AdSize::banner();
-    case BannerSize::MediumRectangle: return AdSize::medium_rectangle();
-    case BannerSize::IABBanner: return AdSize::iab_banner();
-    case BannerSize::Leaderboard: return AdSize::leaderboard();
-    case BannerSize::SmartBanner: break;
+    case BannerSize::Banner:
+      return AdSize::banner();
+    case BannerSize::MediumRectangle:
+      return AdSize::medium_rectangle();
+    case BannerSize::IABBanner:
+      return AdSize::iab_banner();
+    case BannerSize::Leaderboard:
+      return AdSize::leaderboard();
+    case BannerSize::SmartBanner:
+      break;
   }
   return AdSize::smart_banner();
 }

@@ -85,7 +85,8 @@ template <auto Method, class... A>
 std::function<void(A...)> TulvaneSDK::main_thread_handler() {
   kb::Ref<TulvaneSDK> self(this);
   return kb::adnet::on_main_thread<A...>(kb::engine(), std::function<void(A...)>([self](A... args) {
-                                           if (TulvaneSDK* sdk = self.get()) (sdk->*Method)(args...);
+                                           if (TulvaneSDK* sdk = self.get())
+                                             (sdk->*Method)(args...);
                                          }));
 }
 

@@ -147,8 +147,8 @@ void TulvaneSDK::HandleRewardBasedVideoStarted() {
 }
 
 void TulvaneSDK::HandleRewardBasedVideoRewarded(kb::adnet::Reward reward) {
-  kb::log::info("HandleRewardBasedVideoRewarded event received for " +
-                number_text(reward.amount) + " " + reward.type);
+  kb::log::info("HandleRewardBasedVideoRewarded event received for " + number_text(reward.amount) +
+                " " + reward.type);
   FireRewardedVideoEvent(true);
 }
 

@@ -99,7 +99,8 @@ TEST_F(Networks, InterstitialLoadsAfterItsLatencyOnTheNetworkThread) {
 }
 
 TEST_F(Networks, FailedInterstitialCarriesItsMessageAndShowsNothing) {
-  make({{"primary", {{"interstitial", {{"fill", false}, {"latency", 0}, {"fail_message", "No fill"}}}}}});
+  make({{"primary",
+         {{"interstitial", {{"fill", false}, {"latency", 0}, {"fail_message", "No fill"}}}}}});
   auto ad = nets->primary().create_interstitial("u");
   subscribe(*ad);
   ad->show();  // not loaded yet: nothing
@@ -146,11 +147,13 @@ TEST_F(Networks, PlayerActionsDecideTheEvents) {
     Events rewarded;
   };
   const Case cases[] = {
-      {"finish", {"opening", "closed"},
+      {"finish",
+       {"opening", "closed"},
        {"r.opening", "r.started", "r.rewarded:gold:25", "r.closed"}},
       {"skip", {"opening", "closed"}, {"r.opening", "r.started", "r.closed"}},
       {"close", {"opening", "closed"}, {"r.opening", "r.started", "r.closed"}},
-      {"leave", {"opening", "leaving", "closed"},
+      {"leave",
+       {"opening", "leaving", "closed"},
        {"r.opening", "r.started", "r.leaving", "r.closed"}},
       {"fail", {}, {}},
   };
@@ -211,7 +214,8 @@ TEST_F(Networks, DestroyedInterstitialRaisesNothingMore) {
 }
 
 TEST_F(Networks, ManyEventsKeepTheOrderTheyWereRaisedIn) {
-  make({{"primary", {{"interstitial", {{"latency", 0}}}, {"player", "close"}, {"show_seconds", 0}}}});
+  make({{"primary",
+         {{"interstitial", {{"latency", 0}}}, {"player", "close"}, {"show_seconds", 0}}}});
   std::vector<std::shared_ptr<InterstitialAd>> ads;
   for (int i = 0; i < 20; ++i) {
     auto ad = nets->primary().create_interstitial("u");
@@ -236,7 +240,8 @@ TEST_F(Networks, ManyEventsKeepTheOrderTheyWereRaisedIn) {
 
 TEST_F(Networks, BannerViewRecordsSizePositionAndVisibility) {
   make({{"primary", {{"banner", {{"latency", 0.5}}}}}});
-  auto view = nets->primary().create_banner_view("unit-b", AdSize::leaderboard(), AdPosition::BottomLeft);
+  auto view =
+      nets->primary().create_banner_view("unit-b", AdSize::leaderboard(), AdPosition::BottomLeft);
   view->load(nets->primary().build_request());
   view->show();
   view->show();  // already visible

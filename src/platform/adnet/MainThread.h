@@ -13,9 +13,8 @@ namespace kb::adnet {
 template <class... A>
 std::function<void(A...)> on_main_thread(Engine& engine, std::function<void(A...)> handler) {
   return [&engine, handler = std::move(handler)](A... args) {
-    engine.post([handler, args = std::make_tuple(std::move(args)...)] {
-      std::apply(handler, args);
-    });
+    engine.post(
+        [handler, args = std::make_tuple(std::move(args)...)] { std::apply(handler, args); });
   };
 }
 

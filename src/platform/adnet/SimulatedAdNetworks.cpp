@@ -120,8 +120,7 @@ nlohmann::json SimulatedAdNetworks::state_json() const {
   primary_->add_state(out);
   video_->add_state(out);
   const ShowRecord* top = showing();
-  out["showing"] =
-      top ? json{{"network", top->network}, {"format", top->format}} : json(nullptr);
+  out["showing"] = top ? json{{"network", top->network}, {"format", top->format}} : json(nullptr);
   json shows = json::array();
   for (auto& s : shows_)
     shows.push_back({{"network", s.network},

@@ -46,7 +46,8 @@ class SimBannerView : public BannerView, public std::enable_shared_from_this<Sim
   uint64_t loads_ = 0;  // the latest load decides the content
 };
 
-class SimInterstitial : public InterstitialAd, public std::enable_shared_from_this<SimInterstitial> {
+class SimInterstitial : public InterstitialAd,
+                        public std::enable_shared_from_this<SimInterstitial> {
  public:
   enum class State { Created, Requested, Loaded, Failed, Showing, Closed, Destroyed };
 
@@ -97,12 +98,16 @@ class SimInterstitial : public InterstitialAd, public std::enable_shared_from_th
   const char* state_name() const {
     switch (state) {
       case State::Created:
-      case State::Requested: return "requested";
+      case State::Requested:
+        return "requested";
       case State::Loaded:
-      case State::Showing: return "loaded";
-      case State::Failed: return "failed";
+      case State::Showing:
+        return "loaded";
+      case State::Failed:
+        return "failed";
       case State::Closed:
-      case State::Destroyed: return "closed";
+      case State::Destroyed:
+        return "closed";
     }
     return "requested";
   }
@@ -213,8 +218,8 @@ AdRequest SimulatedPrimaryNetwork::build_request() { return AdRequest{next_reque
 std::shared_ptr<BannerView> SimulatedPrimaryNetwork::create_banner_view(std::string_view unit_id,
                                                                         AdSize size,
                                                                         AdPosition position) {
-  auto view = std::make_shared<SimBannerView>(core_.weak_from_this(), std::string(unit_id), size,
-                                              position);
+  auto view =
+      std::make_shared<SimBannerView>(core_.weak_from_this(), std::string(unit_id), size, position);
   banners_.push_back(view);
   return view;
 }
@@ -237,8 +242,11 @@ std::string SimulatedPrimaryNetwork::interstitial_state() const {
 
 void SimulatedPrimaryNetwork::add_state(nlohmann::json& out) const {
   using nlohmann::json;
-  json banner = {{"views_created", banners_.size()}, {"visible", false}, {"loaded", false},
-                 {"size", nullptr},                  {"position", nullptr}};
+  json banner = {{"views_created", banners_.size()},
+                 {"visible", false},
+                 {"loaded", false},
+                 {"size", nullptr},
+                 {"position", nullptr}};
   if (!banners_.empty()) {
     const SimBannerView& b = *banners_.back();
     banner["visible"] = b.visible;

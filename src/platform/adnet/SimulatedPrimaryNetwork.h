@@ -1,10 +1,9 @@
 #pragma once
 // The simulated primary network (see SimulatedAdNetworks.h).
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/adnet/PrimaryAdNetwork.h"
 

@@ -1,10 +1,9 @@
 #pragma once
 // The simulated video network (see SimulatedAdNetworks.h).
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <set>
 #include <string>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/adnet/VideoAdNetwork.h"
 

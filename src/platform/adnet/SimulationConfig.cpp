@@ -13,8 +13,9 @@ struct Names {
   const char* name;
 };
 constexpr Names kActions[] = {
-    {PlayerAction::Finish, "finish"}, {PlayerAction::Skip, "skip"}, {PlayerAction::Close, "close"},
-    {PlayerAction::Fail, "fail"},     {PlayerAction::Leave, "leave"}, {PlayerAction::Wait, "wait"},
+    {PlayerAction::Finish, "finish"}, {PlayerAction::Skip, "skip"},
+    {PlayerAction::Close, "close"},   {PlayerAction::Fail, "fail"},
+    {PlayerAction::Leave, "leave"},   {PlayerAction::Wait, "wait"},
 };
 
 std::string check_keys(const json& j, std::string_view where,
@@ -44,8 +45,7 @@ std::string read_seconds(const json& j, const char* key, std::string_view where,
   return {};
 }
 
-std::string read_string(const json& j, const char* key, std::string_view where,
-                        std::string& out) {
+std::string read_string(const json& j, const char* key, std::string_view where, std::string& out) {
   if (!j.contains(key)) return {};
   if (!j[key].is_string()) return std::string(where) + "." + key + ": expected a string";
   out = j[key].get<std::string>();
@@ -73,13 +73,13 @@ std::string read_format(const json& j, const char* key, FormatBehaviour& out) {
 
 std::string apply_primary(const json& p, PrimaryBehaviour& out) {
   const char* where = "primary";
-  if (auto e = check_keys(p, where,
-                          {"banner", "interstitial", "rewarded", "player", "show_seconds", "reward"});
+  if (auto e = check_keys(
+          p, where, {"banner", "interstitial", "rewarded", "player", "show_seconds", "reward"});
       !e.empty())
     return e;
-  for (auto [key, fmt] : {std::pair{"banner", &out.banner},
-                          std::pair{"interstitial", &out.interstitial},
-                          std::pair{"rewarded", &out.rewarded}})
+  for (auto [key, fmt] :
+       {std::pair{"banner", &out.banner}, std::pair{"interstitial", &out.interstitial},
+        std::pair{"rewarded", &out.rewarded}})
     if (auto e = read_format(p, key, *fmt); !e.empty()) return e;
   if (auto e = read_player(p, where, out.player); !e.empty()) return e;
   if (auto e = read_seconds(p, "show_seconds", where, out.show_seconds); !e.empty()) return e;
@@ -98,7 +98,8 @@ std::string apply_primary(const json& p, PrimaryBehaviour& out) {
 
 std::string apply_video(const json& v, VideoBehaviour& out) {
   const char* where = "video";
-  if (auto e = check_keys(v, where, {"supported", "ready", "ready_latency", "player", "show_seconds"});
+  if (auto e =
+          check_keys(v, where, {"supported", "ready", "ready_latency", "player", "show_seconds"});
       !e.empty())
     return e;
   if (auto e = read_bool(v, "supported", where, out.supported); !e.empty()) return e;

@@ -4,11 +4,10 @@
 // has, and what the player does with a shown ad. Read from content/settings.json and
 // changed at run time by the driver.
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/adnet/PrimaryAdNetwork.h"
 
@@ -38,7 +37,7 @@ struct PrimaryBehaviour {
 struct VideoBehaviour {
   bool supported = true;
   std::map<std::string, bool, std::less<>> ready;  // placements that have an ad; others do not
-  double ready_latency = 1.0;                       // from initialise to ready placements
+  double ready_latency = 1.0;                      // from initialise to ready placements
   PlayerAction player = PlayerAction::Finish;
   double show_seconds = 3;
 };
