@@ -1,6 +1,7 @@
 // Rewarded videos: the paths through both networks, the pending flag, and the
 // subscriber list.
 #include "AdFixture.h"
+#include "platform/engine/Ui.h"
 
 using namespace adtest;
 
@@ -230,6 +231,32 @@ TEST_F(Rewarded, RewardLogLineWritesTheAmountAsANumber) {
     call(sdk, "HandleRewardBasedVideoRewarded", {reward});
     EXPECT_TRUE(kbtest::TestEngine::logged(c.line)) << c.line;
   }
+}
+
+}  // namespace
+
+namespace {
+
+class NoVideoPanel : public Rewarded {};
+
+// The splash's authored panel: copied when no video is ready, closed by its own button.
+TEST_F(NoVideoPanel, SplashPanelCopyClosesItself) {
+  configure({{"primary", {{"rewarded", {{"fill", false}}}}},
+             {"video", {{"ready", {{"rewardedVideo", false}}}}}});
+  ASSERT_EQ(t.load("Splash"), "");
+  t.step();
+  settle();
+  TulvaneSDK* sdk = TulvaneSDK::instance.get();
+  ASSERT_NE(sdk, nullptr);
+  sdk->ShowRewarderVideoAdVideoNetFirst();
+  kb::GameObject* copy = t.find("NoVideoPanel(Clone)");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->active());
+  kb::GameObject* close = copy->find("CloseButton");
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(t->ui().click(*close), "");
+  EXPECT_FALSE(copy->active());
+  EXPECT_FALSE(sdk->videoPanelPrefeb->active_self());
 }
 
 }  // namespace

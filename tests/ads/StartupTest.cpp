@@ -187,3 +187,21 @@ TEST_F(Startup, SplashSceneHoldsTheSdkAsTheFirstSceneOfTheBuild) {
 }
 
 }  // namespace
+
+namespace {
+
+// Outside an engine nothing is read from the settings: only the constructor's defaults.
+TEST(TulvaneSDKDefaults, ConstructorSetsOnlyTheNamedDefaults) {
+  ASSERT_FALSE(kb::Engine::exists());
+  TulvaneSDK sdk;
+  EXPECT_EQ(sdk.bannerSize, BannerSize::SmartBanner);
+  EXPECT_EQ(sdk.bannerPosition, kb::adnet::AdPosition::Top);
+  EXPECT_EQ(sdk.placementIdRewarded, "rewardedVideo");
+  EXPECT_EQ(sdk.placementIdVideoNet, "video");
+  EXPECT_FALSE(sdk.banner);
+  EXPECT_FALSE(sdk.isTest);
+  EXPECT_TRUE(sdk.appid.empty() && sdk.bannerID.empty() && sdk.moreGames.empty());
+  EXPECT_FALSE(sdk.isRewardBasedAd || sdk.adLoaded);
+}
+
+}  // namespace
