@@ -15,16 +15,12 @@ namespace {
 
 // Every member of expected must match: objects by subset, arrays entry by entry
 // with the same length, numbers within 1e-6.
-std::string mismatch(const json &expected, const json &actual,
-                     const std::string &where) {
+std::string mismatch(const json& expected, const json& actual, const std::string& where) {
   if (expected.is_object()) {
-    if (!actual.is_object())
-      return where + ": expected an object, got " + actual.dump();
-    for (auto &[k, v] : expected.items()) {
-      if (!actual.contains(k))
-        return where + ": no \"" + k + "\" in " + actual.dump();
-      if (auto m = mismatch(v, actual[k], where + "." + k); !m.empty())
-        return m;
+    if (!actual.is_object()) return where + ": expected an object, got " + actual.dump();
+    for (auto& [k, v] : expected.items()) {
+      if (!actual.contains(k)) return where + ": no \"" + k + "\" in " + actual.dump();
+      if (auto m = mismatch(v, actual[k], where + "." + k); !m.empty()) return m;
     }
     return {};
   }
@@ -32,8 +28,7 @@ std::string mismatch(const json &expected, const json &actual,
     if (!actual.is_array() || actual.size() != expected.size())
       return where + ": expected " + expected.dump() + ", got " + actual.dump();
     for (size_t i = 0; i < expected.size(); ++i)
-      if (auto m = mismatch(expected[i], actual[i],
-                            where + "[" + std::to_string(i) + "]");
+      if (auto m = mismatch(expected[i], actual[i], where + "[" + std::to_string(i) + "]");
           !m.empty())
         return m;
     return {};
@@ -41,27 +36,24 @@ std::string mismatch(const json &expected, const json &actual,
   if (expected.is_number() && actual.is_number())
     return std::fabs(expected.get<double>() - actual.get<double>()) < 1e-6
                ? std::string()
-               : where + ": expected " + expected.dump() + ", got " +
-                     actual.dump();
+               : where + ": expected " + expected.dump() + ", got " + actual.dump();
   return expected == actual ? std::string()
-                            : where + ": expected " + expected.dump() +
-                                  ", got " + actual.dump();
+                            : where + ": expected " + expected.dump() + ", got " + actual.dump();
 }
 
 // Commands with the answer each must give (a subset).
 struct Script {
   std::vector<std::pair<json, json>> lines;
   void operator()(json command, json answer = json::object()) {
-    if (!answer.contains("ok"))
-      answer["ok"] = true;
+    if (!answer.contains("ok")) answer["ok"] = true;
     lines.emplace_back(std::move(command), std::move(answer));
   }
-  void click(const std::string &button) {
+  void click(const std::string& button) {
     (*this)({{"op", "click"}, {"path", "Canvas/" + button}});
   }
 };
 
-json show(const char *network, const char *format) {
+json show(const char* network, const char* format) {
   return {{"network", network}, {"format", format}};
 }
 
@@ -85,22 +77,16 @@ TEST(AdScreenScenario, EveryButtonOfTheAdTestScreen) {
         {{"banner", "ca-app-pub-3940256099942544/6300978111"},
          {"interstitial", "ca-app-pub-3940256099942544/1033173712"},
          {"rewarded", "ca-app-pub-3940256099942544/5224354917"}}}}},
-     {"banner",
-      {{"views_created", 1},
-       {"visible", false},
-       {"size", "smart"},
-       {"position", 0}}},
+     {"banner", {{"views_created", 1}, {"visible", false}, {"size", "smart"}, {"position", 0}}},
      {"interstitial", "requested"},
-     {"video",
-      {{"initialized", true}, {"test_mode", true}, {"consent", "false"}}},
+     {"video", {{"initialized", true}, {"test_mode", true}, {"consent", "false"}}},
      {"pending_reward", false},
      {"showing", nullptr}});
   // From the splash to the ad test screen.
   s.click("AdTestButton");
   s({{"op", "step"}, {"frames", 2}}, {{"scene", "TulvaneSDK"}});
   s({{"op", "run"}, {"seconds", 0.5}});
-  s({{"op", "ads.state"}},
-    {{"interstitial", "loaded"}, {"rewarded_loaded", true}});
+  s({{"op", "ads.state"}}, {{"interstitial", "loaded"}, {"rewarded_loaded", true}});
 
   s.click("ShowBannerButton");
   s({{"op", "ads.state"}}, {{"banner", {{"visible", true}}}});
@@ -110,18 +96,15 @@ TEST(AdScreenScenario, EveryButtonOfTheAdTestScreen) {
   s.click("AdBeforeGPButton");
   s({{"op", "ads.state"}}, {{"showing", show("primary", "interstitial")}});
   s({{"op", "analytics"}}, {{"events", {"iOS Admob Inerstital : Shown"}}});
-  s({{"op", "ads.end"}, {"how", "close"}},
-    {{"ended", show("primary", "interstitial")}});
+  s({{"op", "ads.end"}, {"how", "close"}}, {{"ended", show("primary", "interstitial")}});
   s({{"op", "step"}, {"frames", 3}});
-  s({{"op", "ads.state"}}, {{"showing", nullptr},
-                            {"interstitial", "closed"},
-                            {"sdk", {{"adLoaded", false}}}});
+  s({{"op", "ads.state"}},
+    {{"showing", nullptr}, {"interstitial", "closed"}, {"sdk", {{"adLoaded", false}}}});
   // Within 10 s of the close the primary interstitial is not used.
   s.click("AdoOnLCButton");
   s({{"op", "ads.state"}}, {{"showing", nullptr}});
   s({{"op", "analytics"}},
-    {{"events",
-      {"iOS Admob Inerstital : Shown", "iOS Admob Inerstital : Not Shown"}}});
+    {{"events", {"iOS Admob Inerstital : Shown", "iOS Admob Inerstital : Not Shown"}}});
 
   s.click("MoreGamesButton");
   s.click("FaceBookButton");
@@ -129,25 +112,21 @@ TEST(AdScreenScenario, EveryButtonOfTheAdTestScreen) {
   s.click("GmailButton");
   s({{"op", "urls"}},
     {{"urls",
-      {{{"url",
-         "https://play.google.com/store/apps/developer?id=Tulvane+Games"},
-        {"opened", true}},
+      {{{"url", "https://play.google.com/store/apps/developer?id=Tulvane+Games"}, {"opened", true}},
        {{"url", "https://www.facebook.com/TulvaneGames"}, {"opened", true}},
-       {{"url", "mailto:support@tulvane-games.example?subject=com.tulvane."
-                "kerbside&body=Regarding%20Game%"
-                "0a"},
+       {{"url",
+         "mailto:support@tulvane-games.example?subject=com.tulvane."
+         "kerbside&body=Regarding%20Game%"
+         "0a"},
         {"opened", true}}}}});
 
   // The rewarded-coin button: 200 coins when the video is watched to the end.
   s.click("RewardButton");
-  s({{"op", "ads.state"}},
-    {{"showing", show("primary", "rewarded")}, {"pending_reward", true}});
-  s({{"op", "ads.end"}, {"how", "finish"}},
-    {{"ended", show("primary", "rewarded")}});
+  s({{"op", "ads.state"}}, {{"showing", show("primary", "rewarded")}, {"pending_reward", true}});
+  s({{"op", "ads.end"}, {"how", "finish"}}, {{"ended", show("primary", "rewarded")}});
   s({{"op", "step"}, {"frames", 3}});
   s({{"op", "prefs.get"}, {"key", "Coins"}}, {{"value", 200}});
-  s({{"op", "ads.state"}},
-    {{"pending_reward", false}, {"rewarded_loaded", false}});
+  s({{"op", "ads.state"}}, {{"pending_reward", false}, {"rewarded_loaded", false}});
 
   // Ten seconds after the close a new interstitial has been requested and
   // loaded.
@@ -168,25 +147,20 @@ TEST(AdScreenScenario, EveryButtonOfTheAdTestScreen) {
       {{{"network", "primary"}, {"format", "banner"}},
        {{"network", "primary"}, {"format", "interstitial"}, {"ended", "close"}},
        {{"network", "primary"}, {"format", "rewarded"}, {"ended", "finish"}},
-       {{"network", "primary"},
-        {"format", "interstitial"},
-        {"ended", "skip"}}}}});
+       {{"network", "primary"}, {"format", "interstitial"}, {"ended", "skip"}}}}});
   s({{"op", "ads.end"}, {"how", "finish"}}, {{"ok", false}});
   s({{"op", "ads.end"}, {"how", "wait"}}, {{"ok", false}});
-  s({{"op", "ads.configure"}, {"video", {{"supported", "yes"}}}},
-    {{"ok", false}});
+  s({{"op", "ads.configure"}, {"video", {{"supported", "yes"}}}}, {{"ok", false}});
   s({{"op", "quit"}});
 
   kbtest::TempDir dir;
   std::string script = (dir.path / "ads.jsonl").string();
   {
     std::ofstream out(script);
-    for (auto &[command, answer] : s.lines)
-      out << command.dump() << "\n";
+    for (auto& [command, answer] : s.lines) out << command.dump() << "\n";
   }
-  auto r = kbtest::run_kerbside({"--headless", "--drive", "--content",
-                                 source + "/content", "--prefs", ":memory:"},
-                                script);
+  auto r = kbtest::run_kerbside(
+      {"--headless", "--drive", "--content", source + "/content", "--prefs", ":memory:"}, script);
   ASSERT_EQ(r.exit_code, 0) << r.err;
   auto answers = r.out_lines();
   ASSERT_EQ(answers.size(), s.lines.size()) << r.out;
@@ -196,4 +170,4 @@ TEST(AdScreenScenario, EveryButtonOfTheAdTestScreen) {
   }
 }
 
-} // namespace
+}  // namespace
