@@ -84,9 +84,12 @@ class AssetRef {
 
 inline const char* asset_kind_name(AssetKind kind) {
   switch (kind) {
-    case AssetKind::Material: return "material";
-    case AssetKind::Texture: return "texture";
-    case AssetKind::AudioClip: return "clip";
+    case AssetKind::Material:
+      return "material";
+    case AssetKind::Texture:
+      return "texture";
+    case AssetKind::AudioClip:
+      return "clip";
   }
   return "asset";
 }

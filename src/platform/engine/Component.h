@@ -55,25 +55,29 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Engine;
+  friend class SceneBuilder;
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool enable_sent_ = false;  // on_enable delivered and on_disable not yet
   bool start_queued_ = false;
-  uint64_t seq_ = 0;  // creation order, the file order of a scene
+  bool dead_ = false;        // destroyed; freed at the end of the frame
+  bool registered_ = false;  // known to the engine's frame lists
+  uint64_t seq_ = 0;         // creation order, the file order of a scene
+  const TypeInfo* info_ = nullptr;
 };
 
 }  // namespace kb
 
 // Declares the type name and its registered type information.
-#define KB_COMPONENT(Type)                                                 \
- public:                                                                   \
-  static constexpr const char* kTypeName = #Type;                          \
-  static const ::kb::TypeInfo& static_type() {                             \
+#define KB_COMPONENT(Type)                                                  \
+ public:                                                                    \
+  static constexpr const char* kTypeName = #Type;                           \
+  static const ::kb::TypeInfo& static_type() {                              \
     static const ::kb::TypeInfo& info = ::kb::TypeRegistry::require(#Type); \
-    return info;                                                           \
-  }                                                                        \
-  const ::kb::TypeInfo& type() const override { return static_type(); }    \
-                                                                           \
+    return info;                                                            \
+  }                                                                         \
+  const ::kb::TypeInfo& type() const override { return static_type(); }     \
+                                                                            \
  private:

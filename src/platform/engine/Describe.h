@@ -48,8 +48,7 @@ struct MethodInfo {
   int arity = 0;
   std::vector<std::string> params;  // type labels
   // Empty err = called.
-  std::function<Value(Component&, const std::vector<Value>&, FieldContext&, std::string& err)>
-      call;
+  std::function<Value(Component&, const std::vector<Value>&, FieldContext&, std::string& err)> call;
 };
 
 struct TypeInfo {
@@ -106,18 +105,37 @@ struct Plain {
   static std::string set(T& dst, const Value& v, FieldContext&) { return convert(v, dst); }
   static void copy(T& dst, const T& src, const HandleRemap&) { dst = src; }
 };
-template <> struct Traits<int> : Plain<int> { static std::string label() { return "int"; } };
-template <> struct Traits<float> : Plain<float> { static std::string label() { return "float"; } };
-template <> struct Traits<bool> : Plain<bool> { static std::string label() { return "bool"; } };
-template <> struct Traits<std::string> : Plain<std::string> {
+template <>
+struct Traits<int> : Plain<int> {
+  static std::string label() { return "int"; }
+};
+template <>
+struct Traits<float> : Plain<float> {
+  static std::string label() { return "float"; }
+};
+template <>
+struct Traits<bool> : Plain<bool> {
+  static std::string label() { return "bool"; }
+};
+template <>
+struct Traits<std::string> : Plain<std::string> {
   static std::string label() { return "string"; }
 };
-template <> struct Traits<Vec2> : Plain<Vec2> { static std::string label() { return "vec2"; } };
-template <> struct Traits<Vec3> : Plain<Vec3> { static std::string label() { return "vec3"; } };
-template <> struct Traits<Color> : Plain<Color> { static std::string label() { return "color"; } };
+template <>
+struct Traits<Vec2> : Plain<Vec2> {
+  static std::string label() { return "vec2"; }
+};
+template <>
+struct Traits<Vec3> : Plain<Vec3> {
+  static std::string label() { return "vec3"; }
+};
+template <>
+struct Traits<Color> : Plain<Color> {
+  static std::string label() { return "color"; }
+};
 
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct Traits<E> {
   static std::string label() { return "int"; }
   static Value get(const E& v, FieldContext&) { return Value(static_cast<int>(v)); }
@@ -148,7 +166,7 @@ struct Traits<Ref<GameObject>> {
 };
 
 template <class T>
-  requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 struct Traits<Ref<T>> {
   static std::string label() { return T::kTypeName; }
   static Value get(const Ref<T>& v, FieldContext& ctx) { return ref_get(v, ctx); }
@@ -168,9 +186,7 @@ std::string asset_set(std::shared_ptr<Asset>& out, AssetKind kind, const Value& 
 template <class A>
 struct Traits<AssetRef<A>> {
   static std::string label() { return asset_kind_name(A::kKind); }
-  static Value get(const AssetRef<A>& v, FieldContext&) {
-    return v ? Value(v->name()) : Value();
-  }
+  static Value get(const AssetRef<A>& v, FieldContext&) { return v ? Value(v->name()) : Value(); }
   static std::string set(AssetRef<A>& dst, const Value& v, FieldContext& ctx) {
     std::shared_ptr<Asset> a;
     if (auto e = asset_set(a, A::kKind, v, ctx); !e.empty()) return e;
@@ -207,31 +223,38 @@ struct Traits<std::vector<T>> {
 // Method arguments and results.
 template <class A>
 struct Arg;
-template <> struct Arg<int> {
+template <>
+struct Arg<int> {
   static std::string label() { return "int"; }
   static std::string from(const Value& v, FieldContext&, int& out);
 };
-template <> struct Arg<float> {
+template <>
+struct Arg<float> {
   static std::string label() { return "float"; }
   static std::string from(const Value& v, FieldContext&, float& out);
 };
-template <> struct Arg<bool> {
+template <>
+struct Arg<bool> {
   static std::string label() { return "bool"; }
   static std::string from(const Value& v, FieldContext&, bool& out);
 };
-template <> struct Arg<std::string> {
+template <>
+struct Arg<std::string> {
   static std::string label() { return "string"; }
   static std::string from(const Value& v, FieldContext&, std::string& out);
 };
-template <> struct Arg<GameObject*> {
+template <>
+struct Arg<GameObject*> {
   static std::string label() { return "GameObject"; }
   static std::string from(const Value& v, FieldContext& ctx, GameObject*& out);
 };
 
 template <class R>
 Value result_value(R&& r) {
-  if constexpr (std::is_same_v<std::decay_t<R>, std::string>) return Value(r);
-  else return to_value(r);
+  if constexpr (std::is_same_v<std::decay_t<R>, std::string>)
+    return Value(r);
+  else
+    return to_value(r);
 }
 
 }  // namespace field_detail

@@ -13,6 +13,7 @@
 //  7. delayed calls and routine waits that are due, in deadline order; frame hooks;
 //  8. late_update;
 //  9. render (windowed runner, after frame() returns).
+#include <atomic>
 #include <coroutine>
 #include <deque>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <typeindex>
 #include <vector>
 
@@ -97,6 +99,8 @@ class Engine {
   void load_scene(int build_index);
   // Loads now, outside a frame (start-up, tests). Returns the error, empty when loaded.
   std::string load_scene_now(std::string_view name);
+  // Builds already parsed content as the active scene now (tests, tools).
+  std::string load_scene_data(const SceneData& data, std::string name);
   // Background load: parse on a worker thread, activation when allowed.
   std::shared_ptr<AsyncSceneLoad> load_scene_async(std::string_view name);
   std::shared_ptr<AsyncSceneLoad> current_async_load() const { return async_; }
@@ -130,9 +134,8 @@ class Engine {
   bool is_invoking(const Component* target, std::string_view method) const;
   void start_routine(Component* owner, Routine routine);
   // Calls a described method by name now; logs and returns false when it is not described.
-  bool call_method(Component* target, std::string_view method,
-                   const std::vector<Value>& args = {}, Value* result = nullptr,
-                   std::string* error = nullptr);
+  bool call_method(Component* target, std::string_view method, const std::vector<Value>& args = {},
+                   Value* result = nullptr, std::string* error = nullptr);
 
   // ---- threads ----
   // Thread-safe: run fn on the main thread in step 3 of the next frame.
@@ -261,6 +264,7 @@ class AsyncSceneLoad {
   std::string error_;
   std::thread worker_;
   std::thread::id worker_id_;
+
  public:
   ~AsyncSceneLoad();
   // The id of the thread that parsed the file (tests).

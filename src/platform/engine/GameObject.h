@@ -84,6 +84,8 @@ class GameObject : public Object {
  private:
   friend class Engine;
   friend class Scene;
+  friend class SceneBuilder;
+  friend class Component;
   void bump_pose();
   void refresh_active(bool parent_active);
 

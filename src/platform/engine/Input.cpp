@@ -54,8 +54,10 @@ std::vector<PointerEvent> Input::begin_frame() {
     PointerEvent e = q.pointer;
     if (e.id == 0) {
       e.delta = e.position - pointer_;
-      if (e.kind != PointerEvent::Kind::Down) pointer_frame_delta_ = pointer_frame_delta_ + e.delta;
-      else e.delta = {};
+      if (e.kind != PointerEvent::Kind::Down)
+        pointer_frame_delta_ = pointer_frame_delta_ + e.delta;
+      else
+        e.delta = {};
       pointer_ = e.position;
       if (e.kind == PointerEvent::Kind::Down) pointer_held_ = true;
       if (e.kind == PointerEvent::Kind::Up) pointer_held_ = false;
@@ -63,8 +65,10 @@ std::vector<PointerEvent> Input::begin_frame() {
       auto it = std::find_if(touches_.begin(), touches_.end(),
                              [&](const Touch& t) { return t.id == e.id; });
       if (e.kind == PointerEvent::Kind::Down) {
-        if (it == touches_.end()) touches_.push_back({e.id, e.position, {}});
-        else it->position = e.position;
+        if (it == touches_.end())
+          touches_.push_back({e.id, e.position, {}});
+        else
+          it->position = e.position;
       } else if (it != touches_.end()) {
         e.delta = e.position - it->position;
         it->delta = it->delta + e.delta;

@@ -9,18 +9,16 @@
 
 namespace kb {
 
-enum class Key : int {
-  Escape, Up, Down, Left, Right, W, A, S, D, Space, Enter, F12, Count
-};
+enum class Key : int { Escape, Up, Down, Left, Right, W, A, S, D, Space, Enter, F12, Count };
 // "escape", "up", "w", "space", ...; Key::Count when unknown.
 Key key_from_name(std::string_view name);
 
 struct PointerEvent {
   enum class Kind { Down, Move, Up };
   Kind kind = Kind::Down;
-  int id = 0;          // 0 the mouse, 1 and up touches
-  Vec2 position;       // reference pixels, origin top left, y down
-  Vec2 delta;          // movement since the previous event of this pointer
+  int id = 0;     // 0 the mouse, 1 and up touches
+  Vec2 position;  // reference pixels, origin top left, y down
+  Vec2 delta;     // movement since the previous event of this pointer
 };
 
 struct Touch {

@@ -36,9 +36,15 @@ void write(Level level, std::string_view text) {
   s.lines.push_back({level, std::string(text)});
   if (!s.printing || level < s.print_level) return;
   switch (level) {
-    case Level::info: s.logger->info("{}", text); break;
-    case Level::warning: s.logger->warn("{}", text); break;
-    case Level::error: s.logger->error("{}", text); break;
+    case Level::info:
+      s.logger->info("{}", text);
+      break;
+    case Level::warning:
+      s.logger->warn("{}", text);
+      break;
+    case Level::error:
+      s.logger->error("{}", text);
+      break;
   }
 }
 
@@ -73,9 +79,12 @@ void clear_captured() {
 
 const char* level_name(Level level) {
   switch (level) {
-    case Level::info: return "info";
-    case Level::warning: return "warning";
-    case Level::error: return "error";
+    case Level::info:
+      return "info";
+    case Level::warning:
+      return "warning";
+    case Level::error:
+      return "error";
   }
   return "info";
 }

@@ -2,6 +2,7 @@
 // Every game object and component has a handle (slot + generation) in one table.
 // A Ref<T> resolves through the table, so it reads empty from the moment its target
 // is destroyed.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -2,6 +2,7 @@
 // The save file: a persistent map from case-sensitive string keys to int32 or float32.
 // Reads come from memory; writes are visible at once and reach the disk from a writer
 // thread at the end of each frame, so the main thread never waits for the disk.
+// Every member is called from one thread (the main thread); the writer thread is internal.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -38,7 +39,7 @@ class PrefStore {
   // ":memory:" keeps nothing on disk. A file that is not a valid store is moved aside as
   // <path>.corrupt-<UTC time> (never deleted) and an empty store starts.
   explicit PrefStore(std::string path);
-  ~PrefStore();  // waits for the last commit
+  ~PrefStore();  // hands over what is left and waits for the last commit
 
   PrefStore(const PrefStore&) = delete;
   PrefStore& operator=(const PrefStore&) = delete;
@@ -54,35 +55,61 @@ class PrefStore {
 
   // Hands the keys changed since the last call to the writer thread. No change, no I/O.
   void end_frame();
-  // Waits until everything handed over so far is committed.
+  // Waits until the writer has dealt with everything handed over so far: committed, or failed
+  // and kept for a retry (see failed_commits).
   void flush();
 
-  // Number of batches handed over / committed so far (committed <= handed).
+  // Number of batches handed over / committed so far (committed <= handed). A batch counts as
+  // committed once it and every batch before it are in the file.
   uint64_t handed_batches() const { return handed_; }
   uint64_t committed_batches() const { return committed_.load(); }
+  // Commit attempts the writer thread saw fail (disk full, I/O error). Failed writes are kept and
+  // retried; they are lost only if the last attempt at close also fails.
+  uint64_t failed_commits() const { return failed_.load(); }
+  // Time the writer thread spent in successful commits (the disk work the main thread is spared).
+  struct CommitStats {
+    uint64_t commits = 0;
+    uint64_t total_ns = 0;
+    uint64_t max_ns = 0;
+  };
+  CommitStats commit_stats() const {
+    return {commits_.load(), commit_total_ns_.load(), commit_max_ns_.load()};
+  }
   const std::string& path() const { return path_; }
   // Where the corrupt file was moved, when one was found at open.
   const std::string& moved_aside_to() const { return moved_aside_; }
 
  private:
   struct Value {
-    Kind kind;
+    Kind kind = Kind::Int;
     int32_t i = 0;
     float f = 0.0f;
+    bool dirty = false;  // changed since the last end_frame
   };
   struct Write {
     std::string key;
     Value value;
   };
+  struct Batch {
+    uint64_t seq;
+    std::vector<Write> writes;
+  };
+  using Map = std::map<std::string, Value, std::less<>>;
 
+  void lock_file();
   void open_database();
+  bool try_load(std::string& reason);
+  void move_aside(const std::string& reason);
+  void create_schema();
+  void set_value(std::string_view key, const Value& value);
+  const Value* find_as(std::string_view key, Kind kind) const;
   void writer_loop();
-  void commit(const std::vector<Write>& batch);
+  bool commit(const Map& writes);
 
   std::string path_;
   std::string moved_aside_;
-  std::map<std::string, Value, std::less<>> values_;
-  std::unordered_set<std::string> dirty_;
+  Map values_;
+  std::vector<Map::iterator> dirty_;  // map nodes are stable, so iterators stay valid
   mutable std::unordered_set<std::string> warned_;
   uint64_t handed_ = 0;
 
@@ -90,12 +117,18 @@ class PrefStore {
   std::unique_ptr<Db> db_;
   int lock_fd_ = -1;
 
+  // Shared with the writer thread.
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable done_;
-  std::vector<std::vector<Write>> queue_;
+  std::vector<Batch> queue_;
+  uint64_t processed_ = 0;  // last batch the writer has attempted
   bool stopping_ = false;
   std::atomic<uint64_t> committed_{0};
+  std::atomic<uint64_t> failed_{0};
+  std::atomic<uint64_t> commits_{0};
+  std::atomic<uint64_t> commit_total_ns_{0};
+  std::atomic<uint64_t> commit_max_ns_{0};
   std::thread writer_;
 };
 

@@ -59,6 +59,7 @@ class Scene {
  private:
   friend class Engine;
   friend class GameObject;
+  friend class SceneBuilder;
   void adopt(std::unique_ptr<GameObject> object);  // owned, not yet a root
   std::unique_ptr<GameObject> release(GameObject* object);
   void add_root(GameObject* object);

@@ -81,12 +81,18 @@ class Value {
 
 inline const char* Value::type_name() const {
   switch (type_) {
-    case Type::Null: return "null";
-    case Type::Bool: return "a bool";
-    case Type::Number: return "a number";
-    case Type::String: return "a string";
-    case Type::Array: return "an array";
-    case Type::Object: return "an object";
+    case Type::Null:
+      return "null";
+    case Type::Bool:
+      return "a bool";
+    case Type::Number:
+      return "a number";
+    case Type::String:
+      return "a string";
+    case Type::Array:
+      return "an array";
+    case Type::Object:
+      return "an object";
   }
   return "?";
 }
@@ -94,12 +100,18 @@ inline const char* Value::type_name() const {
 inline bool Value::operator==(const Value& o) const {
   if (type_ != o.type_) return false;
   switch (type_) {
-    case Type::Null: return true;
-    case Type::Bool: return b_ == o.b_;
-    case Type::Number: return n_ == o.n_;
-    case Type::String: return s_ == o.s_;
-    case Type::Array: return a_ == o.a_;
-    case Type::Object: return o_ == o.o_;
+    case Type::Null:
+      return true;
+    case Type::Bool:
+      return b_ == o.b_;
+    case Type::Number:
+      return n_ == o.n_;
+    case Type::String:
+      return s_ == o.s_;
+    case Type::Array:
+      return a_ == o.a_;
+    case Type::Object:
+      return o_ == o.o_;
   }
   return false;
 }

@@ -1,0 +1,99 @@
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneData.h"
+
+namespace kb {
+
+// Resolves the references of one component's fields while a scene is built: from the
+// enclosing prefab root (or the scene roots), or relative to the holder with "./", "../".
+class BuildContext : public FieldContext {
+ public:
+  BuildContext(Scene& scene) : scene_(scene) {}
+  GameObject* holder = nullptr;
+  GameObject* frame = nullptr;
+
+  GameObject* object(std::string_view path) override {
+    if (path == "." || path.starts_with("./") || path == ".." || path.starts_with("../"))
+      return holder->find(path);
+    if (frame) return path.empty() ? frame : frame->find(path);
+    if (path.empty()) return nullptr;
+    return scene_.find(path);
+  }
+  std::shared_ptr<Asset> asset(AssetKind kind, std::string_view name) override {
+    if (auto a = scene_.assets().find(kind, name)) return a;
+    if (Engine::exists()) return Engine::current().kept_scene().assets().find(kind, name);
+    return nullptr;
+  }
+  std::string path_of(const GameObject* o) override {
+    std::string p;
+    for (; o; o = o->parent()) p = p.empty() ? o->name() : o->name() + "/" + p;
+    return p;
+  }
+
+ private:
+  Scene& scene_;
+};
+
+class SceneBuilder {
+ public:
+  struct Job {
+    Component* component;
+    GameObject* holder;
+    GameObject* frame;
+    const ComponentData* data;
+  };
+
+  static GameObject* create(const ObjectData& od, GameObject* parent, GameObject* frame,
+                            Scene& scene, std::vector<Job>& jobs) {
+    auto owned = std::make_unique<GameObject>(od.name);
+    GameObject* o = owned.get();
+    o->tag_ = od.tag;
+    o->active_self_ = od.active;
+    o->position_ = od.position;
+    o->rotation_ = Quat::euler(od.rotation);
+    o->scale_ = od.scale;
+    scene.adopt(std::move(owned));
+    if (parent) {
+      o->parent_ = parent;
+      parent->children_.push_back(o);
+    } else {
+      scene.add_root(o);
+    }
+    GameObject* f = od.frame_root ? o : frame;
+    for (auto& cd : od.components) {
+      auto c = cd.type->create();
+      c->enabled_ = cd.enabled;
+      Component* raw = o->attach(std::move(c));
+      if (!cd.fields.empty()) jobs.push_back({raw, o, f, &cd});
+    }
+    o->children_.reserve(od.children.size());
+    for (auto& child : od.children) create(child, o, f, scene, jobs);
+    return o;
+  }
+
+  static std::string build(const SceneData& data, Scene& scene) {
+    scene.assets() = data.assets;
+    std::vector<Job> jobs;
+    scene.objects_.reserve(data.object_count);
+    for (auto& r : data.roots) create(r, nullptr, nullptr, scene, jobs);
+    BuildContext ctx(scene);
+    for (auto& job : jobs) {
+      ctx.holder = job.holder;
+      ctx.frame = job.frame;
+      for (auto& f : job.data->fields) {
+        void* p = reinterpret_cast<char*>(job.component) + f.field->offset;
+        if (std::string e = f.field->set(p, f.value, ctx); !e.empty()) {
+          scene.roots_.clear();
+          scene.objects_.clear();
+          return f.where + ": " + e;
+        }
+      }
+    }
+    return {};
+  }
+};
+
+std::string build_scene(const SceneData& data, Scene& scene) {
+  return SceneBuilder::build(data, scene);
+}
+
+}  // namespace kb

@@ -1,0 +1,74 @@
+#pragma once
+// A scene file after parsing: checked against the registered types, prefabs included,
+// assets created. Building it into live objects happens on the main thread.
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Describe.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Value.h"
+
+namespace kb {
+
+struct FieldData {
+  const FieldInfo* field;
+  Value value;
+  std::string where;  // file and JSON pointer, for errors
+};
+
+struct ComponentData {
+  const TypeInfo* type = nullptr;
+  bool enabled = true;
+  std::vector<FieldData> fields;
+};
+
+struct ObjectData {
+  std::string name;
+  std::string tag = "Untagged";
+  bool active = true;
+  Vec3 position{};
+  Vec3 rotation{};  // Euler degrees
+  Vec3 scale{1, 1, 1};
+  // Paths in this object's subtree resolve from here (the root of an included prefab).
+  bool frame_root = false;
+  std::vector<ComponentData> components;
+  std::vector<ObjectData> children;
+};
+
+struct SceneData {
+  std::string name;
+  std::string file;
+  AssetTable assets;
+  std::vector<ObjectData> roots;
+  size_t object_count = 0;
+};
+
+struct ParseResult {
+  std::shared_ptr<SceneData> data;
+  std::string error;  // one clear line: file, place, what is wrong
+};
+
+// Reads and checks a scene file. Thread-safe (reads only the type registry).
+// progress, when given, moves from 0 to 1 as the work is done.
+ParseResult parse_scene_file(const std::filesystem::path& content_dir, const std::string& scene,
+                             std::atomic<float>* progress = nullptr);
+// Parses scene JSON text (tests); `file` names it in errors.
+ParseResult parse_scene_text(const std::filesystem::path& content_dir, const std::string& text,
+                             const std::string& file);
+
+// Builds the objects of data into scene (not yet live). On error nothing is left in
+// the scene and the error names the file and place.
+std::string build_scene(const SceneData& data, Scene& scene);
+
+// Reads content/scenes/index.json: the build list and aliases.
+struct BuildIndex {
+  std::vector<std::string> build;
+  std::vector<std::pair<std::string, std::string>> aliases;
+  std::string error;
+};
+BuildIndex read_build_index(const std::filesystem::path& content_dir);
+
+}  // namespace kb

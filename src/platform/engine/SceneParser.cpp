@@ -1,0 +1,532 @@
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "platform/engine/Json.h"
+#include "platform/engine/SceneData.h"
+
+namespace kb {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+struct ContentError {
+  std::string message;
+};
+
+[[noreturn]] void fail(const std::string& file, const std::string& where, const std::string& what) {
+  throw ContentError{file + ": " + (where.empty() ? "/" : where) + ": " + what};
+}
+
+bool ignored_key(const std::string& k) { return k == "comment" || (!k.empty() && k[0] == '_'); }
+
+std::string read_text(const std::filesystem::path& path, bool& ok) {
+  std::ifstream in(path, std::ios::binary);
+  ok = static_cast<bool>(in);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+json parse_json(const std::string& text, const std::string& file) {
+  try {
+    return json::parse(text);
+  } catch (const json::parse_error& e) {
+    size_t line = 1, col = 1;
+    size_t end = std::min<size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
+    for (size_t i = 0; i < end; ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        col = 1;
+      } else {
+        ++col;
+      }
+    }
+    std::string what = e.what();
+    // nlohmann prefixes "[json.exception.parse_error.101] parse error at line ..., column ...: "
+    if (auto p = what.find(": "); p != std::string::npos) what = what.substr(p + 2);
+    throw ContentError{file + ":" + std::to_string(line) + ":" + std::to_string(col) +
+                       ": malformed JSON: " + what};
+  }
+}
+
+class Parser {
+ public:
+  Parser(std::filesystem::path content_dir, SceneData& out)
+      : dir_(std::move(content_dir)), out_(out) {}
+
+  void scene(const json& root, const std::string& file) {
+    if (!root.is_object()) fail(file, "", "a scene file holds a JSON object");
+    for (auto it = root.begin(); it != root.end(); ++it) {
+      const std::string& k = it.key();
+      if (ignored_key(k) || k == "name") continue;
+      if (k == "assets")
+        assets(it.value(), file, "/assets");
+      else if (k == "include_assets")
+        include_assets(it.value(), file, "/include_assets");
+      else if (k != "objects")
+        fail(file, "/" + k, "unknown key '" + k + "'");
+    }
+    if (root.contains("objects")) {
+      const json& objs = root["objects"];
+      if (!objs.is_array()) fail(file, "/objects", "expected an array of objects");
+      out_.roots.reserve(objs.size());
+      for (size_t i = 0; i < objs.size(); ++i) {
+        out_.roots.push_back(object(objs[i], file, "/objects/" + std::to_string(i)));
+        if (progress_) *progress_ = 0.5f + 0.5f * float(i + 1) / float(objs.size());
+      }
+      unique_names(out_.roots, file, "/objects", "the scene");
+    }
+    resolve_material_textures(file);
+  }
+
+  std::atomic<float>* progress_ = nullptr;
+
+ private:
+  ObjectData object(const json& j, const std::string& file, const std::string& where) {
+    if (!j.is_object()) fail(file, where, "expected an object");
+    ObjectData o;
+    if (j.contains("include")) {
+      if (!j["include"].is_string()) fail(file, where + "/include", "expected a prefab path");
+      o = prefab(j["include"].get<std::string>(), file, where + "/include");
+      o.frame_root = true;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& k = it.key();
+      const json& v = it.value();
+      std::string at = where + "/" + k;
+      if (ignored_key(k) || k == "include") continue;
+      if (k == "name")
+        o.name = str(v, file, at);
+      else if (k == "tag")
+        o.tag = str(v, file, at);
+      else if (k == "active")
+        o.active = boolean(v, file, at);
+      else if (k == "position")
+        o.position = vec3(v, file, at);
+      else if (k == "rotation")
+        o.rotation = vec3(v, file, at);
+      else if (k == "scale")
+        o.scale = vec3(v, file, at);
+      else if (k == "rect")
+        o.components.insert(o.components.begin(), rect(v, file, at));
+      else if (k == "components") {
+        if (!v.is_array()) fail(file, at, "expected an array of components");
+        for (size_t i = 0; i < v.size(); ++i)
+          o.components.push_back(component(v[i], file, at + "/" + std::to_string(i)));
+      } else if (k == "children") {
+        if (!v.is_array()) fail(file, at, "expected an array of objects");
+        for (size_t i = 0; i < v.size(); ++i)
+          o.children.push_back(object(v[i], file, at + "/" + std::to_string(i)));
+      } else if (k == "set") {
+        if (!j.contains("include"))
+          fail(file, at, "'set' changes an included prefab; there is none");
+        set_fields(o, v, file, at);
+      } else {
+        fail(file, at, "unknown key '" + k + "'");
+      }
+    }
+    if (o.name.empty()) fail(file, where, "an object needs a name");
+    unique_names(o.children, file, where + "/children", "'" + o.name + "'");
+    ++out_.object_count;
+    return o;
+  }
+
+  ObjectData prefab(const std::string& rel, const std::string& file, const std::string& where) {
+    if (stack_.count(rel)) fail(file, where, "prefab '" + rel + "' includes itself");
+    auto cached = cache_.find(rel);
+    if (cached == cache_.end()) {
+      bool ok = false;
+      std::filesystem::path path = dir_ / rel;
+      std::string text = read_text(path, ok);
+      if (!ok) fail(file, where, "no prefab file '" + rel + "'");
+      std::string pfile = (std::filesystem::path("content") / rel).generic_string();
+      json root = parse_json(text, pfile);
+      if (!root.is_object() || !root.contains("object"))
+        fail(pfile, "", "a prefab file holds {\"object\": {...}}");
+      for (auto it = root.begin(); it != root.end(); ++it) {
+        if (ignored_key(it.key()) || it.key() == "object") continue;
+        if (it.key() == "assets")
+          assets(it.value(), pfile, "/assets");
+        else if (it.key() == "include_assets")
+          include_assets(it.value(), pfile, "/include_assets");
+        else
+          fail(pfile, "/" + it.key(), "unknown key '" + it.key() + "'");
+      }
+      stack_.insert(rel);
+      ObjectData o = object(root["object"], pfile, "/object");
+      stack_.erase(rel);
+      cached = cache_.emplace(rel, std::move(o)).first;
+    } else {
+      out_.object_count += count(cached->second);
+    }
+    return cached->second;
+  }
+
+  static size_t count(const ObjectData& o) {
+    size_t n = 1;
+    for (auto& c : o.children) n += count(c);
+    return n;
+  }
+
+  void set_fields(ObjectData& o, const json& v, const std::string& file, const std::string& at) {
+    if (!v.is_object()) fail(file, at, "expected {\"Type\": {\"field\": value}}");
+    for (auto it = v.begin(); it != v.end(); ++it) {
+      std::string cat = at + "/" + it.key();
+      ComponentData* target = nullptr;
+      for (auto& c : o.components)
+        if (c.type->name == it.key()) {
+          target = &c;
+          break;
+        }
+      if (!target) fail(file, cat, "the prefab has no " + it.key() + " component");
+      if (!it.value().is_object()) fail(file, cat, "expected {\"field\": value}");
+      for (auto f = it.value().begin(); f != it.value().end(); ++f) {
+        if (f.key() == "enabled") {
+          target->enabled = boolean(f.value(), file, cat + "/enabled");
+          continue;
+        }
+        add_field(*target, f.key(), f.value(), file, cat + "/" + f.key());
+      }
+    }
+  }
+
+  ComponentData component(const json& j, const std::string& file, const std::string& where) {
+    if (!j.is_object()) fail(file, where, "expected a component object");
+    if (!j.contains("type") || !j["type"].is_string())
+      fail(file, where, "a component needs a \"type\"");
+    std::string type = j["type"].get<std::string>();
+    ComponentData c;
+    c.type = TypeRegistry::find(type);
+    if (!c.type) fail(file, where + "/type", "unknown component type '" + type + "'");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& k = it.key();
+      if (k == "type" || ignored_key(k)) continue;
+      if (k == "enabled") {
+        c.enabled = boolean(it.value(), file, where + "/enabled");
+        continue;
+      }
+      add_field(c, k, it.value(), file, where + "/" + k);
+    }
+    return c;
+  }
+
+  void add_field(ComponentData& c, const std::string& name, const json& v, const std::string& file,
+                 const std::string& where) {
+    const FieldInfo* f = c.type->field(name);
+    if (!f) fail(file, where, "unknown field '" + name + "' of " + c.type->name);
+    for (auto& existing : c.fields)
+      if (existing.field == f) {
+        existing.value = from_json(v);
+        existing.where = file + ": " + where;
+        return;
+      }
+    c.fields.push_back({f, from_json(v), file + ": " + where});
+  }
+
+  ComponentData rect(const json& j, const std::string& file, const std::string& where) {
+    if (!j.is_object()) fail(file, where, "expected a rect object");
+    json fields = json::object();
+    fields["type"] = "RectTransform";
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (it.key() == "anchor") {
+        fields["anchor_min"] = it.value();
+        fields["anchor_max"] = it.value();
+      } else {
+        fields[it.key()] = it.value();
+      }
+    }
+    return component(fields, file, where);
+  }
+
+  void unique_names(const std::vector<ObjectData>& kids, const std::string& file,
+                    const std::string& where, const std::string& owner) {
+    std::set<std::string_view> seen;
+    for (size_t i = 0; i < kids.size(); ++i)
+      if (!seen.insert(kids[i].name).second)
+        fail(file, where + "/" + std::to_string(i),
+             "two children of " + owner + " are named '" + kids[i].name + "'");
+  }
+
+  // ---- assets ----
+  void include_assets(const json& v, const std::string& file, const std::string& where) {
+    if (!v.is_array()) fail(file, where, "expected an array of asset file paths");
+    for (size_t i = 0; i < v.size(); ++i) {
+      std::string at = where + "/" + std::to_string(i);
+      std::string rel = str(v[i], file, at);
+      if (asset_files_.count(rel)) continue;
+      asset_files_.insert(rel);
+      bool ok = false;
+      std::string text = read_text(dir_ / rel, ok);
+      if (!ok) fail(file, at, "no asset file '" + rel + "'");
+      std::string afile = (std::filesystem::path("content") / rel).generic_string();
+      json root = parse_json(text, afile);
+      if (!root.is_object()) fail(afile, "", "an asset file holds {\"assets\": {...}}");
+      for (auto it = root.begin(); it != root.end(); ++it) {
+        if (ignored_key(it.key())) continue;
+        if (it.key() == "assets")
+          assets(it.value(), afile, "/assets");
+        else if (it.key() == "include_assets")
+          include_assets(it.value(), afile, "/include_assets");
+        else
+          fail(afile, "/" + it.key(), "unknown key '" + it.key() + "'");
+      }
+    }
+  }
+
+  void assets(const json& v, const std::string& file, const std::string& where) {
+    if (!v.is_object())
+      fail(file, where, "expected {\"materials\": ..., \"textures\": ..., \"clips\": ...}");
+    for (auto it = v.begin(); it != v.end(); ++it) {
+      std::string at = where + "/" + it.key();
+      if (ignored_key(it.key())) continue;
+      if (!it.value().is_object()) fail(file, at, "expected an object of named assets");
+      for (auto a = it.value().begin(); a != it.value().end(); ++a) {
+        std::string aat = at + "/" + a.key();
+        if (!a.value().is_object()) fail(file, aat, "expected an asset description");
+        if (it.key() == "materials")
+          material(a.key(), a.value(), file, aat);
+        else if (it.key() == "textures")
+          texture(a.key(), a.value(), file, aat);
+        else if (it.key() == "clips")
+          clip(a.key(), a.value(), file, aat);
+        else
+          fail(file, at, "unknown asset group '" + it.key() + "'");
+      }
+    }
+  }
+
+  template <class A>
+  std::shared_ptr<A> new_asset(const std::string& name, const std::string& file,
+                               const std::string& where) {
+    auto& table = out_.assets.items[static_cast<int>(A::kKind)];
+    auto key = std::make_pair(static_cast<int>(A::kKind), name);
+    if (auto it = asset_origin_.find(key); it != asset_origin_.end()) {
+      if (it->second == file) return nullptr;  // the same file included twice
+      fail(file, where,
+           std::string(asset_kind_name(A::kKind)) + " '" + name + "' is also defined in " +
+               it->second);
+    }
+    asset_origin_[key] = file;
+    auto a = std::make_shared<A>(name);
+    table[name] = a;
+    return a;
+  }
+
+  void texture(const std::string& name, const json& j, const std::string& file,
+               const std::string& where) {
+    auto t = new_asset<Texture>(name, file, where);
+    if (!t) return;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      std::string at = where + "/" + it.key();
+      const std::string& k = it.key();
+      if (ignored_key(k)) continue;
+      if (k == "file")
+        t->file = str(it.value(), file, at);
+      else if (k == "generator")
+        t->generator = str(it.value(), file, at);
+      else if (k == "color_a")
+        t->color_a = color(it.value(), file, at);
+      else if (k == "color_b")
+        t->color_b = color(it.value(), file, at);
+      else if (k == "width")
+        t->width = integer(it.value(), file, at);
+      else if (k == "height")
+        t->height = integer(it.value(), file, at);
+      else if (k == "scale")
+        t->scale = number(it.value(), file, at);
+      else
+        fail(file, at, "unknown texture key '" + k + "'");
+    }
+    if (t->file.empty() && t->generator.empty())
+      fail(file, where, "a texture needs a \"file\" or a \"generator\"");
+  }
+
+  void material(const std::string& name, const json& j, const std::string& file,
+                const std::string& where) {
+    auto m = new_asset<Material>(name, file, where);
+    if (!m) return;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      std::string at = where + "/" + it.key();
+      const std::string& k = it.key();
+      if (ignored_key(k)) continue;
+      if (k == "color")
+        m->color = color(it.value(), file, at);
+      else if (k == "texture")
+        pending_textures_.push_back({m, str(it.value(), file, at), file, at});
+      else if (k == "texture_scale") {
+        Vec3 v{};
+        if (!it.value().is_array() || it.value().size() != 2) fail(file, at, "expected [x, y]");
+        v.x = number(it.value()[0], file, at);
+        v.y = number(it.value()[1], file, at);
+        m->texture_scale = {v.x, v.y};
+      } else if (k == "unlit")
+        m->unlit = boolean(it.value(), file, at);
+      else if (k == "emission")
+        m->emission = number(it.value(), file, at);
+      else
+        fail(file, at, "unknown material key '" + k + "'");
+    }
+  }
+
+  void clip(const std::string& name, const json& j, const std::string& file,
+            const std::string& where) {
+    auto c = new_asset<AudioClip>(name, file, where);
+    if (!c) return;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      std::string at = where + "/" + it.key();
+      const std::string& k = it.key();
+      if (ignored_key(k)) continue;
+      if (k == "synth")
+        c->synth = str(it.value(), file, at);
+      else if (k == "frequency")
+        c->frequency = number(it.value(), file, at);
+      else if (k == "duration")
+        c->duration = number(it.value(), file, at);
+      else if (k == "volume")
+        c->volume = number(it.value(), file, at);
+      else if (k == "tempo")
+        c->tempo = number(it.value(), file, at);
+      else if (k == "notes") {
+        if (!it.value().is_array()) fail(file, at, "expected an array of pitches");
+        for (auto& n : it.value()) c->notes.push_back(number(n, file, at));
+      } else {
+        fail(file, at, "unknown clip key '" + k + "'");
+      }
+    }
+    if (c->synth.empty()) fail(file, where, "a clip needs a \"synth\"");
+  }
+
+  void resolve_material_textures(const std::string&) {
+    for (auto& p : pending_textures_) {
+      auto t = out_.assets.find(AssetKind::Texture, p.texture);
+      if (!t) fail(p.file, p.where, "no texture named '" + p.texture + "'");
+      p.material->texture = std::static_pointer_cast<Texture>(t);
+    }
+  }
+
+  // ---- plain values ----
+  static std::string str(const json& v, const std::string& file, const std::string& at) {
+    if (!v.is_string()) fail(file, at, std::string("expected a string, got ") + v.type_name());
+    return v.get<std::string>();
+  }
+  static bool boolean(const json& v, const std::string& file, const std::string& at) {
+    if (!v.is_boolean()) fail(file, at, std::string("expected a bool, got ") + v.type_name());
+    return v.get<bool>();
+  }
+  static float number(const json& v, const std::string& file, const std::string& at) {
+    if (!v.is_number()) fail(file, at, std::string("expected a number, got ") + v.type_name());
+    return v.get<float>();
+  }
+  static int integer(const json& v, const std::string& file, const std::string& at) {
+    if (!v.is_number_integer())
+      fail(file, at, std::string("expected an integer, got ") + v.type_name());
+    return v.get<int>();
+  }
+  static Vec3 vec3(const json& v, const std::string& file, const std::string& at) {
+    if (!v.is_array() || v.size() != 3) fail(file, at, "expected [x, y, z]");
+    return {number(v[0], file, at), number(v[1], file, at), number(v[2], file, at)};
+  }
+  static Color color(const json& v, const std::string& file, const std::string& at) {
+    Color c;
+    if (auto e = field_detail::convert(from_json(v), c); !e.empty()) fail(file, at, e);
+    return c;
+  }
+
+  struct PendingTexture {
+    std::shared_ptr<Material> material;
+    std::string texture, file, where;
+  };
+
+  std::filesystem::path dir_;
+  SceneData& out_;
+  std::map<std::string, ObjectData> cache_;
+  std::set<std::string> stack_;
+  std::set<std::string> asset_files_;
+  std::map<std::pair<int, std::string>, std::string> asset_origin_;
+  std::vector<PendingTexture> pending_textures_;
+};
+
+}  // namespace
+
+ParseResult parse_scene_text(const std::filesystem::path& content_dir, const std::string& text,
+                             const std::string& file) {
+  ParseResult r;
+  auto data = std::make_shared<SceneData>();
+  data->file = file;
+  try {
+    json root = parse_json(text, file);
+    Parser p(content_dir, *data);
+    p.scene(root, file);
+  } catch (const ContentError& e) {
+    r.error = e.message;
+    return r;
+  }
+  r.data = std::move(data);
+  return r;
+}
+
+ParseResult parse_scene_file(const std::filesystem::path& content_dir, const std::string& scene,
+                             std::atomic<float>* progress) {
+  ParseResult r;
+  std::string file =
+      (std::filesystem::path("content") / "scenes" / (scene + ".json")).generic_string();
+  bool ok = false;
+  std::string text = read_text(content_dir / "scenes" / (scene + ".json"), ok);
+  if (!ok) {
+    r.error = file + ": the scene file cannot be read";
+    return r;
+  }
+  if (progress) *progress = 0.2f;
+  auto data = std::make_shared<SceneData>();
+  data->name = scene;
+  data->file = file;
+  try {
+    json root = parse_json(text, file);
+    if (progress) *progress = 0.5f;
+    Parser p(content_dir, *data);
+    p.progress_ = progress;
+    p.scene(root, file);
+  } catch (const ContentError& e) {
+    r.error = e.message;
+    return r;
+  }
+  if (progress) *progress = 1.0f;
+  r.data = std::move(data);
+  return r;
+}
+
+BuildIndex read_build_index(const std::filesystem::path& content_dir) {
+  BuildIndex b;
+  std::string file = "content/scenes/index.json";
+  bool ok = false;
+  std::string text = read_text(content_dir / "scenes" / "index.json", ok);
+  if (!ok) {
+    b.error = file + ": cannot be read";
+    return b;
+  }
+  try {
+    json root = parse_json(text, file);
+    if (!root.is_object() || !root.contains("build") || !root["build"].is_array())
+      fail(file, "/build", "expected the build list of scene names");
+    for (size_t i = 0; i < root["build"].size(); ++i) {
+      auto& v = root["build"][i];
+      if (!v.is_string()) fail(file, "/build/" + std::to_string(i), "expected a scene name");
+      b.build.push_back(v.get<std::string>());
+    }
+    if (root.contains("aliases")) {
+      auto& a = root["aliases"];
+      if (!a.is_object()) fail(file, "/aliases", "expected {\"name\": \"scene\"}");
+      for (auto it = a.begin(); it != a.end(); ++it) {
+        if (!it.value().is_string()) fail(file, "/aliases/" + it.key(), "expected a scene name");
+        b.aliases.emplace_back(it.key(), it.value().get<std::string>());
+      }
+    }
+  } catch (const ContentError& e) {
+    b.error = e.message;
+  }
+  return b;
+}
+
+}  // namespace kb

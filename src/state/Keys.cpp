@@ -1,0 +1,9 @@
+#include "state/Keys.h"
+
+namespace kb::keys {
+
+std::string purchased(int32_t n) { return "purchased" + std::to_string(n); }
+std::string front_suspension(int32_t n) { return std::to_string(n) + "FrountSuspension"; }
+std::string rear_suspension(int32_t n) { return std::to_string(n) + "RareSuspension"; }
+
+}  // namespace kb::keys

@@ -1,0 +1,80 @@
+#pragma once
+// A headless engine for tests: every type registered, the repository's content folder,
+// an in-memory save file, and helpers to load scenes and step frames.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/RegisterAll.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/PrefStore.h"
+#include "platform/engine/SceneData.h"
+
+namespace kbtest {
+
+inline std::filesystem::path content_dir() {
+  return std::filesystem::path(KB_SOURCE_DIR) / "content";
+}
+
+class TestEngine {
+ public:
+  explicit TestEngine(kb::Engine::Options options = {}) {
+    register_all_types();
+    kb::log::set_printing(false);
+    kb::log::clear_captured();
+    if (options.content_dir == "content") options.content_dir = content_dir();
+    engine_ = std::make_unique<kb::Engine>(options);
+    install_all(*engine_);
+    kb::BuildIndex index = kb::read_build_index(options.content_dir);
+    engine_->set_build_list(index.build, index.aliases);
+  }
+
+  kb::Engine& engine() { return *engine_; }
+  kb::Engine* operator->() { return engine_.get(); }
+
+  // Builds scene JSON text as the active scene; returns the error, empty when loaded.
+  std::string load_text(const std::string& json, const std::string& name = "Test") {
+    kb::ParseResult r = kb::parse_scene_text(engine_->options().content_dir, json, name + ".json");
+    if (!r.error.empty()) return r.error;
+    return engine_->load_scene_data(*r.data, name);
+  }
+  // Loads a scene of content/scenes now.
+  std::string load(const std::string& scene) { return engine_->load_scene_now(scene); }
+
+  void step(int frames = 1, float dt = 1.0f / 60) {
+    for (int i = 0; i < frames; ++i) engine_->frame(dt);
+  }
+  // Steps until `seconds` of unscaled time have passed.
+  void run(double seconds, float dt = 1.0f / 60) {
+    double end = engine_->unscaled_time() + seconds - 1e-9;
+    while (engine_->unscaled_time() < end) engine_->frame(dt);
+  }
+
+  kb::GameObject* find(const std::string& path) { return engine_->find(path); }
+  template <class T>
+  T* get(const std::string& path) {
+    kb::GameObject* o = find(path);
+    return o ? o->get_component<T>() : nullptr;
+  }
+  kb::PrefStore& prefs() { return engine_->prefs(); }
+
+  // True when a captured log line equals text.
+  static bool logged(const std::string& text) {
+    for (auto& l : kb::log::captured())
+      if (l.text == text) return true;
+    return false;
+  }
+  static int count_logged(const std::string& text) {
+    int n = 0;
+    for (auto& l : kb::log::captured()) n += l.text == text;
+    return n;
+  }
+
+ private:
+  std::unique_ptr<kb::Engine> engine_;
+};
+
+}  // namespace kbtest
