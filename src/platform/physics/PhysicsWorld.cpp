@@ -7,6 +7,7 @@
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SolidRay.h"
 #include "platform/physics/WheelRaycaster.h"
 
 namespace kb {
@@ -285,10 +286,15 @@ void PhysicsWorld::sync() {
   }
 }
 
+void PhysicsWorld::apply_now(Rigidbody* rb) {
+  if (rb->world_ == this) sync();
+}
+
 void PhysicsWorld::remove_from_world(PhysicsBody* b) {
   if (!b->in_world) return;
   world_->removeRigidBody(b->bt.get());
   b->in_world = false;
+  wake_ = true;
 }
 
 void PhysicsWorld::delete_body(PhysicsBody* b) {
@@ -478,10 +484,12 @@ void PhysicsWorld::teleport(PhysicsBody* b) {
   btRigidBody& body = *b->bt;
   body.setWorldTransform(t);
   body.setInterpolationWorldTransform(t);
-  if (b->kind == PhysicsBody::Kind::Static)
-    world_->updateSingleAabb(&body);
-  else
+  if (b->kind == PhysicsBody::Kind::Dynamic) {
     body.activate(true);
+  } else {
+    if (b->kind == PhysicsBody::Kind::Static) world_->updateSingleAabb(&body);
+    if (!b->follows) wake_ = true;
+  }
 }
 
 void PhysicsWorld::follow_moves() {
@@ -523,6 +531,11 @@ void PhysicsWorld::write_back() {
 void PhysicsWorld::fixed_step(float dt) {
   sync();
   follow_moves();
+  if (wake_) {
+    wake_ = false;
+    for (PhysicsBody* b : moving_)
+      if (b->kind == PhysicsBody::Kind::Dynamic) b->bt->activate(true);
+  }
   // One internal step of exactly dt: the engine already keeps the fixed cadence.
   world_->stepSimulation(dt, 0);
   ++steps_;
@@ -635,15 +648,13 @@ PhysicsWorld::RayHit PhysicsWorld::raycast(Vec3 from, Vec3 to, const Rigidbody* 
   RayHit hit;
   const btCollisionObject* skip = nullptr;
   if (ignore && ignore->world_ == this && ignore->body_) skip = ignore->body_->bt.get();
-  SolidRayCallback cb(to_bt(from), to_bt(to), skip);
-  world_->rayTest(to_bt(from), to_bt(to), cb);
-  if (!cb.hasHit()) return hit;
+  SolidRayHit r = cast_solid_ray(*world_, to_bt(from), to_bt(to), skip);
+  if (!r.hit) return hit;
   hit.hit = true;
-  hit.point = from_bt(cb.m_hitPointWorld);
-  hit.normal = from_bt(cb.m_hitNormalWorld.normalized());
-  hit.fraction = cb.m_closestHitFraction;
-  if (auto* b = static_cast<PhysicsBody*>(cb.m_collisionObject->getUserPointer()))
-    hit.object = b->owner;
+  hit.point = from_bt(r.point);
+  hit.normal = from_bt(r.normal);
+  hit.fraction = r.fraction;
+  if (auto* b = static_cast<PhysicsBody*>(r.object->getUserPointer())) hit.object = b->owner;
   return hit;
 }
 

@@ -123,6 +123,9 @@ class PhysicsWorld : public SceneExtension {
   uint64_t seen_epoch_ = 0;
   uint64_t steps_ = 0;
   bool warmed_up_ = false;
+  // A body left, was rebuilt or a fixed one moved: sleeping bodies may have lost or
+  // gained support, so all of them wake at the next step.
+  bool wake_ = false;
   ContactTracker contacts_;
 };
 

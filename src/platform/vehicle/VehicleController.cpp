@@ -16,7 +16,7 @@ namespace kb {
 namespace {
 constexpr int kWheels = 4;
 constexpr float kPedal = 0.05f;            // a pedal counts as pressed from here
-constexpr float kStandstill = 0.5f;        // m/s under which the gear may change
+constexpr float kStandstill = 0.15f;  // m/s under which the gear may change
 constexpr float kMaxSuspensionForce = 1e6f;  // per wheel; the spring itself decides
 
 bool is_front(int wheel) { return wheel < 2; }
@@ -85,6 +85,12 @@ float VehicleController::wheel_suspension(int wheel) const {
   btRaycastVehicle* v = bullet_vehicle();
   if (!v || wheel < 0 || wheel >= v->getNumWheels()) return -1;
   return v->getWheelInfo(wheel).m_suspensionRestLength1;
+}
+
+bool VehicleController::wheel_grounded(int wheel) const {
+  btRaycastVehicle* v = bullet_vehicle();
+  if (!v || wheel < 0 || wheel >= v->getNumWheels()) return false;
+  return v->getWheelInfo(wheel).m_raycastInfo.m_isInContact;
 }
 
 void VehicleController::set_front_suspension(float distance) {
@@ -233,7 +239,10 @@ void VehicleController::late_update() {
   for (int i = 0; i < kWheels && i < static_cast<int>(wheels.size()); ++i) {
     GameObject* w = wheels[i].get();
     if (!w) continue;
+    // Placing the wheel clears Bullet's contact flag; it must still tell the last step's.
+    bool grounded = v->getWheelInfo(i).m_raycastInfo.m_isInContact;
     v->updateWheelTransform(i, false);
+    v->getWheelInfo(i).m_raycastInfo.m_isInContact = grounded;
     const btTransform& t = v->getWheelTransformWS(i);
     w->set_world_position(from_bt(t.getOrigin()));
     w->set_world_rotation(from_bt(t.getRotation()));

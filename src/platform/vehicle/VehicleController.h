@@ -79,6 +79,8 @@ class VehicleController : public Component {
   void set_rear_suspension(float distance);
   // The distance the simulated wheels use now (-1 before the vehicle is built).
   float wheel_suspension(int wheel) const;
+  // The wheel touched the ground in the last step.
+  bool wheel_grounded(int wheel) const;
 
   // The inputs used by the last step.
   const VehicleInputs& inputs() const { return used_; }
