@@ -5,17 +5,18 @@
 
 namespace kb {
 
-std::vector<size_t> ContactTracker::update(const std::vector<uint64_t>& keys,
-                                           const std::vector<bool>& touching) {
+const std::vector<size_t>& ContactTracker::update(const std::vector<uint64_t>& keys,
+                                                  const std::vector<bool>& touching) {
   // One pair can be reported by several manifolds; it touches when any of them does.
-  std::vector<std::pair<uint64_t, size_t>> order;
-  order.reserve(keys.size());
+  std::vector<std::pair<uint64_t, size_t>>& order = order_;
+  order.clear();
   for (size_t i = 0; i < keys.size(); ++i) order.emplace_back(keys[i], i);
   std::sort(order.begin(), order.end());
 
-  std::vector<size_t> begins;
-  std::vector<uint64_t> now;
-  now.reserve(order.size());
+  std::vector<size_t>& begins = begins_;
+  std::vector<uint64_t>& now = now_;
+  begins.clear();
+  now.clear();
   for (size_t g = 0; g < order.size();) {
     uint64_t k = order[g].first;
     size_t first_touch = SIZE_MAX;
@@ -28,7 +29,7 @@ std::vector<size_t> ContactTracker::update(const std::vector<uint64_t>& keys,
     g = e;
   }
   std::sort(begins.begin(), begins.end());
-  previous_ = std::move(now);
+  previous_.swap(now);
   return begins;
 }
 

@@ -18,12 +18,17 @@ class ContactTracker {
   }
   // Pairs of this step in report order; touching[i] false means only held.
   // Returns the indices of the pairs that begin now, in order, each pair once.
-  std::vector<size_t> update(const std::vector<uint64_t>& keys, const std::vector<bool>& touching);
+  // The result stays valid until the next update.
+  const std::vector<size_t>& update(const std::vector<uint64_t>& keys,
+                                    const std::vector<bool>& touching);
   bool in_contact(uint64_t key) const;
   void clear() { previous_.clear(); }
 
  private:
   std::vector<uint64_t> previous_;  // sorted, unique
+  std::vector<uint64_t> now_;
+  std::vector<std::pair<uint64_t, size_t>> order_;
+  std::vector<size_t> begins_;
 };
 
 }  // namespace kb

@@ -20,6 +20,9 @@ namespace {
 constexpr float kTouchDistance = 0.005f;
 constexpr float kHoldDistance = 0.02f;
 
+// Bodies added at once from which the broadphase is warmed up again.
+constexpr size_t kWarmUpBodies = 64;
+
 constexpr int kGroupDynamic = btBroadphaseProxy::DefaultFilter;
 constexpr int kGroupStatic = btBroadphaseProxy::StaticFilter;
 constexpr int kGroupKinematic = btBroadphaseProxy::KinematicFilter;
@@ -278,10 +281,13 @@ void PhysicsWorld::sync() {
     }
   }
   refresh_moving();
-  // The first collision pass over a freshly built world allocates most of what later
-  // steps reuse; take it now rather than in the first step of play.
-  if (added > 0 && !warmed_up_) {
+  // The broadphase settles many new bodies over its next two passes (the second moves
+  // them to its set of fixed bodies, milliseconds for thousands). Take both now, while
+  // loading, rather than in the first steps of play. Collision detection alone moves
+  // nothing.
+  if (added >= kWarmUpBodies || (added > 0 && !warmed_up_)) {
     warmed_up_ = true;
+    world_->performDiscreteCollisionDetection();
     world_->performDiscreteCollisionDetection();
   }
 }
@@ -336,13 +342,11 @@ void PhysicsWorld::rebuild(PhysicsBody* b) {
   Quat owner_rot = owner.world_rotation();
   Vec3 owner_pos = owner.world_position();
   Quat inv_rot = owner_rot.conjugate();
-  auto shape = std::make_unique<btCompoundShape>(false, static_cast<int>(b->colliders.size()));
   std::vector<std::unique_ptr<btCollisionShape>> children;
-  bool single_plain = false;
+  std::vector<btTransform> placements;
   for (Collider* c : b->colliders) {
     GameObject& co = c->game_object();
     Vec3 cscale = abs3(co.world_scale());
-    auto child = c->make_shape(cscale);
     Vec3 center = c->center.get().mul(cscale);
     Vec3 pos;
     Quat rot;
@@ -353,20 +357,27 @@ void PhysicsWorld::rebuild(PhysicsBody* b) {
       pos = inv_rot.rotate(co.world_position() - owner_pos) + rot.rotate(center);
     }
     pos -= b->com;
-    shape->addChildShape(to_bt(pos, rot), child.get());
-    single_plain = b->colliders.size() == 1 && pos == Vec3{} && rot == Quat{};
+    children.push_back(c->make_shape(cscale));
+    placements.push_back(to_bt(pos, rot));
     c->built_params_ = c->shape_params();
     c->built_center_ = c->center;
     c->built_trigger_ = c->is_trigger;
-    children.push_back(std::move(child));
   }
+  // One collider at the body's origin needs no compound around it.
+  bool plain = children.size() == 1 && placements[0].getOrigin().isZero() &&
+               placements[0].getRotation() == btQuaternion::getIdentity();
+  std::unique_ptr<btCompoundShape> shape;
   if (children.empty()) {
     // A rigid body without colliders still falls; it touches nothing.
     children.push_back(std::make_unique<btSphereShape>(0.05f));
+    plain = true;
   }
-  btCollisionShape* used = single_plain || b->colliders.empty()
-                               ? children.front().get()
-                               : static_cast<btCollisionShape*>(shape.get());
+  if (!plain) {
+    shape = std::make_unique<btCompoundShape>(false, static_cast<int>(children.size()));
+    for (size_t i = 0; i < children.size(); ++i)
+      shape->addChildShape(placements[i], children[i].get());
+  }
+  btCollisionShape* used = plain ? children.front().get() : shape.get();
 
   // Body.
   btVector3 lin(0, 0, 0), ang(0, 0, 0);
@@ -470,9 +481,12 @@ void PhysicsWorld::refresh_moving() {
   if (!moving_dirty_) return;
   moving_dirty_ = false;
   moving_.clear();
-  for (auto& b : bodies_)
-    if (b->in_world && (b->kind == PhysicsBody::Kind::Dynamic || b->follows))
-      moving_.push_back(b.get());
+  watches_.clear();
+  for (auto& b : bodies_) {
+    if (!b->in_world) continue;
+    if (b->kind == PhysicsBody::Kind::Dynamic || b->follows) moving_.push_back(b.get());
+    if (!b->follows) watches_.push_back({b->owner, b->pose_version, b.get()});
+  }
 }
 
 // ---- stepping ----
@@ -493,23 +507,23 @@ void PhysicsWorld::teleport(PhysicsBody* b) {
 }
 
 void PhysicsWorld::follow_moves() {
-  for (auto& ptr : bodies_) {
-    PhysicsBody* b = ptr.get();
-    if (!b->in_world) continue;
-    uint32_t v = b->owner->pose_version();
-    if (b->follows) {
-      teleport(b);
-      continue;
-    }
-    if (v == b->pose_version) continue;
+  for (PhysicsBody* b : moving_)
+    if (b->follows) teleport(b);
+  bool rebuilt = false;
+  for (Watch& w : watches_) {
+    uint32_t v = w.owner->pose_version();
+    if (v == w.version) continue;
+    w.version = v;
+    PhysicsBody* b = w.body;
     b->pose_version = v;
     if (!(b->owner->world_scale() == b->scale)) {
       rebuild(b);
+      rebuilt = true;
       continue;
     }
     teleport(b);
   }
-  refresh_moving();
+  if (rebuilt) refresh_moving();
 }
 
 void PhysicsWorld::write_back() {
@@ -544,13 +558,9 @@ void PhysicsWorld::fixed_step(float dt) {
 }
 
 void PhysicsWorld::report_contacts() {
-  struct Candidate {
-    PhysicsBody* a;
-    PhysicsBody* b;
-  };
-  std::vector<Candidate> found;
-  std::vector<uint64_t> keys;
-  std::vector<bool> touching;
+  found_.clear();
+  keys_.clear();
+  touching_.clear();
   int n = dispatcher_->getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -562,11 +572,11 @@ void PhysicsWorld::report_contacts() {
     float closest = m->getContactPoint(0).getDistance();
     for (int p = 1; p < points; ++p) closest = std::min(closest, m->getContactPoint(p).getDistance());
     if (closest > kHoldDistance) continue;
-    found.push_back({a, b});
-    keys.push_back(ContactTracker::key(a->id, b->id));
-    touching.push_back(closest <= kTouchDistance);
+    found_.push_back({a, b});
+    keys_.push_back(ContactTracker::key(a->id, b->id));
+    touching_.push_back(closest <= kTouchDistance);
   }
-  std::vector<size_t> begins = contacts_.update(keys, touching);
+  const std::vector<size_t>& begins = contacts_.update(keys_, touching_);
   if (begins.empty()) return;
 
   struct Event {
@@ -578,8 +588,8 @@ void PhysicsWorld::report_contacts() {
     return x->kind != PhysicsBody::Kind::Static || x->follows;
   };
   for (size_t i : begins) {
-    PhysicsBody* a = found[i].a;
-    PhysicsBody* b = found[i].b;
+    PhysicsBody* a = found_[i].a;
+    PhysicsBody* b = found_[i].b;
     // A body does not meet the triggers it carries.
     if ((a->follows && a->carrier_id == b->id) || (b->follows && b->carrier_id == a->id) ||
         (a->follows && b->follows && a->carrier_id == b->carrier_id))

@@ -117,7 +117,23 @@ class PhysicsWorld : public SceneExtension {
   std::vector<PhysicsBody*> dirty_bodies_;
   std::vector<std::unique_ptr<PhysicsBody>> bodies_;
   std::vector<PhysicsBody*> moving_;  // dynamic bodies and carried triggers
+  // Every other body's owner and the pose version it was built or moved at, packed so
+  // the check for moves by code touches one cache line per object.
+  struct Watch {
+    GameObject* owner;
+    uint32_t version;
+    PhysicsBody* body;
+  };
+  std::vector<Watch> watches_;
   bool moving_dirty_ = false;
+  // Scratch lists of the contact pass, kept to avoid allocating every step.
+  struct Candidate {
+    PhysicsBody* a;
+    PhysicsBody* b;
+  };
+  std::vector<Candidate> found_;
+  std::vector<uint64_t> keys_;
+  std::vector<bool> touching_;
   std::unordered_map<uint64_t, PhysicsBody*> solid_by_owner_;
   uint32_t next_id_ = 1;
   uint64_t seen_epoch_ = 0;

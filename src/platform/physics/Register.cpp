@@ -19,4 +19,12 @@ void register_physics_install(kb::Engine& engine) {
     scene.add_extension(std::type_index(typeid(kb::PhysicsWorld)),
                         std::make_unique<kb::PhysicsWorld>());
   });
+  // Bodies of objects created in a frame are built at its end, so a scene's load frame
+  // pays for its bodies rather than its first frame of play.
+  kb::Engine* e = &engine;
+  engine.add_frame_hook(kb::FramePhase::EndOfFrame, [e] {
+    if (kb::Scene* s = e->active_scene())
+      if (auto* w = s->extension<kb::PhysicsWorld>()) w->sync();
+    if (auto* w = e->kept_scene().extension<kb::PhysicsWorld>()) w->sync();
+  });
 }
