@@ -40,25 +40,35 @@ VehicleController* Autopilot::vehicle() const {
   return VehicleSceneManager::get().active_player_vehicle();
 }
 
+namespace {
+
+template <class F>
+void for_each_object(GameObject& o, F&& fn) {
+  fn(o);
+  for (GameObject* c : o.children()) for_each_object(*c, fn);
+}
+
+}  // namespace
+
 RacingLine* Autopilot::racing_line() const {
   if (RacingLine* l = line.get()) return l;
   VehicleController* v = vehicle();
-  if (!v || !Engine::exists()) return nullptr;
-  Scene* scene = v->game_object().scene();
-  Vec3 at = v->game_object().world_position();
+  if (!v || !v->game_object().scene()) return nullptr;
+  Vec3 at = flat(v->game_object().world_position());
   RacingLine* best = nullptr;
   float best_d = 0;
-  engine().for_each_component([&](Component& c) {
-    auto* l = dynamic_cast<RacingLine*>(&c);
-    if (!l || !l->is_active_and_enabled() || l->game_object().scene() != scene) return;
-    auto pts = l->world_points();
-    if (pts.size() < 2) return;
-    float d = (flat(pts.front()) - flat(at)).length();
-    if (!best || d < best_d) {
-      best = l;
-      best_d = d;
-    }
-  });
+  for (GameObject* root : v->game_object().scene()->roots())
+    for_each_object(*root, [&](GameObject& o) {
+      for (auto& c : o.components()) {
+        auto* l = dynamic_cast<RacingLine*>(c.get());
+        if (!l || !l->is_active_and_enabled() || l->points.size() < 2) continue;
+        float d = (flat(l->world_points().front()) - at).length();
+        if (!best || d < best_d) {
+          best = l;
+          best_d = d;
+        }
+      }
+    });
   return best;
 }
 

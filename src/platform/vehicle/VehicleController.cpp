@@ -71,6 +71,12 @@ Rigidbody* VehicleController::rigidbody() const {
   return game_object().get_component<Rigidbody>();
 }
 
+float VehicleController::forward_speed() const {
+  Rigidbody* rb = rigidbody();
+  if (!rb || rb->is_kinematic) return 0;
+  return rb->velocity.get().dot(game_object().forward());
+}
+
 bool VehicleController::kinematic() const {
   Rigidbody* rb = rigidbody();
   return rb && rb->is_kinematic;
@@ -194,8 +200,7 @@ void VehicleController::fixed_update() {
     return;
   }
 
-  Vec3 fwd = game_object().forward();
-  speed = rb->velocity.get().dot(fwd);
+  speed = forward_speed();
 
   // Gear: braking at a standstill reverses, gas at a standstill goes forward again.
   bool gas_on = used_.gas > kPedal;

@@ -89,6 +89,9 @@ class VehicleController : public Component {
   bool pilot_engaged() const { return pilot_engaged_; }
   void set_pilot_inputs(const VehicleInputs& in) { pilot_ = in; }
 
+  // Speed along the forward axis now (0 for a frozen chassis); `speed` holds the value
+  // of the last step.
+  float forward_speed() const;
   Rigidbody* rigidbody() const;
   bool kinematic() const;
   float wheelbase() const { return front_axle - rear_axle; }
