@@ -2,9 +2,8 @@
 // barriers, as a whole headless engine frame and as the same world stepped by bare
 // Bullet. Each engine frame is exactly one fixed step (dt = 0.02 s), so the two read
 // side by side; the target is engine frame <= 1.3 x bare step.
-#include <benchmark/benchmark.h>
-
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <filesystem>
@@ -112,14 +111,15 @@ struct BareWorld {
     add_static(&ground_shape, btVector3(0, -0.5f, 0));
     for (int i = 0; i < barriers; ++i) add_static(&barrier_shape, barrier_position(i));
     const btVector3 com(0, -0.25f, 0);
-    chassis_shape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.1f, 0) - com),
-                                &chassis_box);
+    chassis_shape.addChildShape(
+        btTransform(btQuaternion::getIdentity(), btVector3(0, 0.1f, 0) - com), &chassis_box);
     btVector3 inertia;
     chassis_shape.calculateLocalInertia(1200, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(1200, nullptr, &chassis_shape, inertia);
     info.m_angularDamping = 0.1f;
     chassis = std::make_unique<btRigidBody>(info);
-    chassis->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.6f, 0) + com));
+    chassis->setWorldTransform(
+        btTransform(btQuaternion::getIdentity(), btVector3(0, 0.6f, 0) + com));
     chassis->setActivationState(DISABLE_DEACTIVATION);
     world.addRigidBody(chassis.get());
     raycaster = std::make_unique<kb::WheelRaycaster>(&world, chassis.get());

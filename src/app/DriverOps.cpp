@@ -52,6 +52,7 @@ void install_driver_ops() {
   add_ui_ops();
   add_service_ops();
   add_control_ops();
+  add_vehicle_ops();
 }
 
 DriverState& driver_state() {

@@ -159,7 +159,8 @@ TEST(BodiesScenes, FrozenRotationKeepsATiltedBoxTilted) {
       {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
       {"name": "Box", "position": [0, 2, 0], "rotation": [0, 0, 30], "components": [
         {"type": "Rigidbody", "freeze_rotation": )" +
-                        std::string(frozen ? "true" : "false") + R"(}, {"type": "BoxCollider"}]}]})";
+                        std::string(frozen ? "true" : "false") +
+                        R"(}, {"type": "BoxCollider"}]}]})";
     ASSERT_EQ(t.load_text(scene), "");
     kb::Quat before = t.find("Box")->world_rotation();
     t.step(150, kb::Engine::kFixedStep);

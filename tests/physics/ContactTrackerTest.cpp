@@ -1,6 +1,6 @@
-#include "platform/physics/ContactTracker.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/physics/ContactTracker.h"
 
 namespace {
 
@@ -20,7 +20,8 @@ TEST(ContactTracker, BeginsOnlyWhenTouchingAfterAStepOutOfContact) {
     const char* name;
     std::vector<Step> steps;
   } cases[] = {
-      {"a touch begins once while it lasts", {{{ab}, {true}, {0}}, {{ab}, {true}, {}}, {{ab}, {true}, {}}}},
+      {"a touch begins once while it lasts",
+       {{{ab}, {true}, {0}}, {{ab}, {true}, {}}, {{ab}, {true}, {}}}},
       {"held only never begins", {{{ab}, {false}, {}}, {{ab}, {false}, {}}}},
       {"held then touching is the same contact", {{{ab}, {false}, {}}, {{ab}, {true}, {}}}},
       {"apart for a step, then touching again begins again",

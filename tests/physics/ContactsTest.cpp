@@ -3,8 +3,8 @@
 
 namespace {
 
-using kbtest::ContactEvent;
 using kbtest::contact_log;
+using kbtest::ContactEvent;
 using kbtest::PhysicsTest;
 
 struct Contacts : PhysicsTest {
@@ -80,7 +80,8 @@ TEST_F(Contacts, TheKindOfContactFollowsTheColliderNotTheTag) {
     SCOPED_TRACE(c.tag);
     contact_log().clear();
     std::string scene = R"({"objects": [
-      {"name": "Thing", "tag": ")" + std::string(c.tag) + R"(", "position": [0, 0, 0], "components": [
+      {"name": "Thing", "tag": ")" +
+                        std::string(c.tag) + R"(", "position": [0, 0, 0], "components": [
         {"type": "BoxCollider", "size": [6, 1, 6], "is_trigger": )" +
                         std::string(c.is_trigger ? "true" : "false") + R"(}]},
       {"name": "Ball", "position": [0, 3, 0], "components": [

@@ -24,7 +24,9 @@ struct VehicleTest : ::testing::Test {
   kb::VehicleController& car() { return *t.get<kb::VehicleController>("Car"); }
   kb::GameObject& car_object() { return *t.find("Car"); }
   kb::Rigidbody& rb() { return *t.get<kb::Rigidbody>("Car"); }
-  void seconds(float s) { t.step(static_cast<int>(s / kb::Engine::kFixedStep + 0.5f), kb::Engine::kFixedStep); }
+  void seconds(float s) {
+    t.step(static_cast<int>(s / kb::Engine::kFixedStep + 0.5f), kb::Engine::kFixedStep);
+  }
   void pedals(float gas, float brake, float steer = 0) {
     car().gas_input = gas;
     car().brake_input = brake;

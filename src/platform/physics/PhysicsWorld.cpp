@@ -121,8 +121,7 @@ void PhysicsWorld::add(Rigidbody* rb) {
   // Colliders below now belong to this body; carried triggers start to follow it.
   for_each_in_subtree(rb->game_object(), [&](GameObject& o) {
     for (auto& c : o.components())
-      if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->world_ == this)
-        mark_dirty(col);
+      if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->world_ == this) mark_dirty(col);
   });
 }
 
@@ -140,8 +139,7 @@ void PhysicsWorld::remove(Rigidbody* rb) {
   rb->body_ = nullptr;
   for_each_in_subtree(rb->game_object(), [&](GameObject& o) {
     for (auto& c : o.components())
-      if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->world_ == this)
-        mark_dirty(col);
+      if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->world_ == this) mark_dirty(col);
   });
 }
 
@@ -437,7 +435,7 @@ void PhysicsWorld::rebuild(PhysicsBody* b) {
     body.setAngularVelocity(btVector3(0, 0, 0));
     body.setCcdMotionThreshold(0);
     body.forceActivationState(b->kind == PhysicsBody::Kind::Kinematic ? DISABLE_DEACTIVATION
-                                                                       : ACTIVE_TAG);
+                                                                      : ACTIVE_TAG);
   }
   body.updateInertiaTensor();
   body.clearForces();
@@ -570,7 +568,8 @@ void PhysicsWorld::report_contacts() {
     auto* b = static_cast<PhysicsBody*>(m->getBody1()->getUserPointer());
     if (!a || !b || a == b) continue;
     float closest = m->getContactPoint(0).getDistance();
-    for (int p = 1; p < points; ++p) closest = std::min(closest, m->getContactPoint(p).getDistance());
+    for (int p = 1; p < points; ++p)
+      closest = std::min(closest, m->getContactPoint(p).getDistance());
     if (closest > kHoldDistance) continue;
     found_.push_back({a, b});
     keys_.push_back(ContactTracker::key(a->id, b->id));
@@ -617,8 +616,10 @@ void PhysicsWorld::report_contacts() {
     }
   };
   for (auto& e : events) {
-    if (GameObject* a = e.a.get(); a && e.b.get() && a->active()) deliver(*a, *e.b.get(), e.trigger);
-    if (GameObject* b = e.b.get(); b && e.a.get() && b->active()) deliver(*b, *e.a.get(), e.trigger);
+    if (GameObject* a = e.a.get(); a && e.b.get() && a->active())
+      deliver(*a, *e.b.get(), e.trigger);
+    if (GameObject* b = e.b.get(); b && e.a.get() && b->active())
+      deliver(*b, *e.a.get(), e.trigger);
   }
 }
 

@@ -3,9 +3,9 @@
 // rebuilds bodies lazily before each step (and whenever asked), follows moves made by
 // code, steps once per fixed step, writes poses back and reports contact begins and
 // trigger entries to the components of both objects.
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -31,8 +31,8 @@ struct PhysicsBody {
   GameObject* owner = nullptr;  // valid while any member is registered
   Rigidbody* rigidbody = nullptr;
   std::vector<Collider*> colliders;
-  bool trigger = false;  // a trigger volume's own body
-  bool follows = false;  // a trigger carried by a rigid body: follows its object's pose
+  bool trigger = false;     // a trigger volume's own body
+  bool follows = false;     // a trigger carried by a rigid body: follows its object's pose
   uint32_t carrier_id = 0;  // id of the rigid body a carried trigger rides on
   Kind kind = Kind::Static;
   bool dirty = false;

@@ -57,8 +57,6 @@ Vec3 Rigidbody::angular_velocity() const {
   return b ? from_bt(b->getAngularVelocity()) : Vec3{};
 }
 
-btRigidBody* Rigidbody::bullet_body() const {
-  return world_ && body_ ? body_->bt.get() : nullptr;
-}
+btRigidBody* Rigidbody::bullet_body() const { return world_ && body_ ? body_->bt.get() : nullptr; }
 
 }  // namespace kb

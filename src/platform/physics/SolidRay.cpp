@@ -75,8 +75,8 @@ btScalar ray_shape(const btCollisionShape* shape, const btTransform& xf, const b
       btScalar best = -1;
       for (int i = 0; i < compound->getNumChildShapes(); ++i) {
         btVector3 n;
-        btScalar t = ray_shape(compound->getChildShape(i), xf * compound->getChildTransform(i),
-                               from, to, n);
+        btScalar t =
+            ray_shape(compound->getChildShape(i), xf * compound->getChildTransform(i), from, to, n);
         if (t >= 0 && (best < 0 || t < best)) {
           best = t;
           normal = n;
@@ -110,7 +110,8 @@ struct Candidates : btBroadphaseRayCallback {
       // Other shapes go through Bullet's own cast.
       btCollisionWorld::ClosestRayResultCallback cb(from_, to_);
       cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-      btTransform from_xf(btQuaternion::getIdentity(), from_), to_xf(btQuaternion::getIdentity(), to_);
+      btTransform from_xf(btQuaternion::getIdentity(), from_),
+          to_xf(btQuaternion::getIdentity(), to_);
       world_.rayTestSingle(from_xf, to_xf, const_cast<btCollisionObject*>(obj),
                            obj->getCollisionShape(), obj->getWorldTransform(), cb);
       if (!cb.hasHit()) return true;

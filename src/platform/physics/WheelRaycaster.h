@@ -1,9 +1,8 @@
 #pragma once
 // Wheel rays of a raycast vehicle: the closest solid surface, skipping the chassis and
 // trigger volumes, with exact hits on the long ground boxes of a course.
-#include <btBulletDynamicsCommon.h>
-
 #include <BulletDynamics/Vehicle/btVehicleRaycaster.h>
+#include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/SolidRay.h"
 

@@ -182,7 +182,8 @@ void Autopilot::fixed_update() {
     float shorter = std::min(along[j] - along[j - 1], along[j + 1] - along[j]);
     float radius = shorter * 0.5f / std::tan(turn * 0.5f);
     float corner = std::clamp(std::sqrt(lateral_grip * radius), corner_speed, cruise_speed);
-    allowed = std::min(allowed, std::sqrt(corner * corner + 2 * brake_decel * std::max(0.0f, dist)));
+    allowed =
+        std::min(allowed, std::sqrt(corner * corner + 2 * brake_decel * std::max(0.0f, dist)));
   }
   allowed = std::min(allowed, std::sqrt(2 * brake_decel * std::max(0.0f, total - s_here)) + 1);
   // Pointing away from the line: crawl until it points along again.

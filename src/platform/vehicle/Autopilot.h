@@ -16,8 +16,8 @@ class VehicleController;
 class Autopilot : public Component {
   KB_COMPONENT(Autopilot)
  public:
-  Ref<RacingLine> line;  // none: the line of the vehicle's scene nearest to it
-  float cruise_speed = 11;   // m/s on straights
+  Ref<RacingLine> line;       // none: the line of the vehicle's scene nearest to it
+  float cruise_speed = 11;    // m/s on straights
   float corner_speed = 3.5f;  // m/s, the least it slows to
   float lateral_grip = 3.5f;  // m/s² of sideways acceleration allowed in a corner
   float brake_decel = 3.5f;   // m/s² it plans to brake with

@@ -15,8 +15,8 @@ namespace kb {
 
 namespace {
 constexpr int kWheels = 4;
-constexpr float kPedal = 0.05f;            // a pedal counts as pressed from here
-constexpr float kStandstill = 0.15f;  // m/s under which the gear may change
+constexpr float kPedal = 0.05f;              // a pedal counts as pressed from here
+constexpr float kStandstill = 0.15f;         // m/s under which the gear may change
 constexpr float kMaxSuspensionForce = 1e6f;  // per wheel; the spring itself decides
 
 bool is_front(int wheel) { return wheel < 2; }
@@ -67,9 +67,7 @@ void VehicleController::on_disable() {
 
 void VehicleController::on_destroy() { VehicleSceneManager::get().remove(this); }
 
-Rigidbody* VehicleController::rigidbody() const {
-  return game_object().get_component<Rigidbody>();
-}
+Rigidbody* VehicleController::rigidbody() const { return game_object().get_component<Rigidbody>(); }
 
 float VehicleController::forward_speed() const {
   Rigidbody* rb = rigidbody();

@@ -20,8 +20,12 @@ class VehicleSceneManager {
   // Suspension distances of both wheels of one axle; nothing happens for no vehicle.
   void set_front_suspension(VehicleController* vehicle, float distance);
   void set_rear_suspension(VehicleController* vehicle, float distance);
-  void set_front_suspension(float distance) { set_front_suspension(active_player_vehicle(), distance); }
-  void set_rear_suspension(float distance) { set_rear_suspension(active_player_vehicle(), distance); }
+  void set_front_suspension(float distance) {
+    set_front_suspension(active_player_vehicle(), distance);
+  }
+  void set_rear_suspension(float distance) {
+    set_rear_suspension(active_player_vehicle(), distance);
+  }
 
   // Enabled vehicles, in the order they were enabled.
   std::vector<VehicleController*> vehicles() const;
