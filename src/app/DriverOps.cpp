@@ -1,4 +1,5 @@
 #include "app/DriverOps.h"
+#include "app/DriverOpsAds.h"
 
 #include <charconv>
 #include <cmath>
@@ -52,6 +53,7 @@ void install_driver_ops() {
   add_ui_ops();
   add_service_ops();
   add_control_ops();
+  add_ads_ops();
   add_vehicle_ops();
 }
 
