@@ -70,7 +70,7 @@ void Renderer::render(const Engine& engine, int width, int height, GLuint target
       engine, &textures_, ui_.font(),
       [this](const GameObject& cam, UvRect& uv) { return camera_feed(cam, uv); }, batch_);
   build_ad_overlay(ad_overlay(), ui_.font(), batch_);
-  ui_.draw(batch_, UiViewport::fit(width, height), textures_.white(), stats_);
+  ui_.draw(batch_, UiViewport::fit(width, height), stats_);
 
   last_target_ = target;
   last_width_ = width;

@@ -8,11 +8,8 @@
 namespace kb::render {
 
 void UiBatch::begin(uint32_t texture) {
-  // Glyphs sample the font atlas on their own unit, so they join any run.
-  if (runs_.empty() || (runs_.back().texture != texture && texture != UINT32_MAX)) {
-    if (texture == UINT32_MAX) texture = 0;
+  if (runs_.empty() || runs_.back().texture != texture)
     runs_.push_back({texture, static_cast<int>(vertices_.size()), 0});
-  }
 }
 
 void UiBatch::vertex(float x, float y, float u, float v, const Color& c, float text) {
@@ -95,7 +92,7 @@ void UiBatch::text(const FontAtlas& font, const std::string& s, float size, bool
                    const Rect& r, int alignment, const Color& c) {
   if (s.empty() || c.a <= 0) return;
   font.layout(s, size, bold, r, alignment, [&](const GlyphQuad& q) {
-    begin(UINT32_MAX);
+    begin(0);
     ++quads_;
     float x[4] = {q.x0, q.x1, q.x1, q.x0}, y[4] = {q.y0, q.y0, q.y1, q.y1};
     float u[4] = {q.s0, q.s1, q.s1, q.s0}, v[4] = {q.t0, q.t0, q.t1, q.t1};

@@ -1,7 +1,7 @@
 #pragma once
 // UI geometry of one frame (no GL): triangles in reference pixels with colour and
 // texture coordinates, split into runs that share a texture so they draw in a few
-// calls. Text glyphs use the font atlas and never split a run.
+// calls. Plain quads and text glyphs share runs (texture 0: the font atlas).
 #include <cstdint>
 #include <vector>
 

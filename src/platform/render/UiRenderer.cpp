@@ -24,35 +24,51 @@ void main() {
 }
 )";
 
-const char* kUiFs = R"(#version 300 es
+// Plain quads and text in one program with one texture read: the font atlas, whose
+// coverage is the alpha of a glyph.
+const char* kSolidFs = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_color;
+in float v_text;
+uniform sampler2D u_font;
+out vec4 o_color;
+void main() {
+  float a = v_text > 0.5 ? texture(u_font, v_uv).r : 1.0;
+  o_color = vec4(v_color.rgb, v_color.a * a);
+}
+)";
+
+const char* kTexturedFs = R"(#version 300 es
 precision mediump float;
 in vec2 v_uv;
 in vec4 v_color;
 in float v_text;
 uniform sampler2D u_tex;
-uniform sampler2D u_font;
 out vec4 o_color;
-void main() {
-  vec4 t = v_text > 0.5 ? vec4(1.0, 1.0, 1.0, texture(u_font, v_uv).r) : texture(u_tex, v_uv);
-  o_color = v_color * t;
-}
+void main() { o_color = v_color * texture(u_tex, v_uv); }
 )";
 
 }  // namespace
 
 UiRenderer::~UiRenderer() {
-  if (program_) glDeleteProgram(program_);
+  if (solid_) glDeleteProgram(solid_);
+  if (textured_) glDeleteProgram(textured_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (font_texture_) glDeleteTextures(1, &font_texture_);
 }
 
 bool UiRenderer::init() {
-  program_ = link_program("ui", kUiVs, kUiFs);
-  if (!program_) return false;
-  u_map_ = glGetUniformLocation(program_, "u_map");
-  u_tex_ = glGetUniformLocation(program_, "u_tex");
-  u_font_ = glGetUniformLocation(program_, "u_font");
+  solid_ = link_program("ui", kUiVs, kSolidFs);
+  textured_ = link_program("ui textured", kUiVs, kTexturedFs);
+  if (!solid_ || !textured_) return false;
+  solid_map_ = glGetUniformLocation(solid_, "u_map");
+  textured_map_ = glGetUniformLocation(textured_, "u_map");
+  glUseProgram(solid_);
+  glUniform1i(glGetUniformLocation(solid_, "u_font"), 1);
+  glUseProgram(textured_);
+  glUniform1i(glGetUniformLocation(textured_, "u_tex"), 0);
   font_.load();  // without a font the UI still draws, without its texts
   glGenTextures(1, &font_texture_);
   glBindTexture(GL_TEXTURE_2D, font_texture_);
@@ -86,8 +102,7 @@ bool UiRenderer::init() {
   return true;
 }
 
-void UiRenderer::draw(const UiBatch& batch, const UiViewport& vp, GLuint white,
-                      RenderStats& stats) {
+void UiRenderer::draw(const UiBatch& batch, const UiViewport& vp, RenderStats& stats) {
   stats.ui_quads += batch.quads();
   if (batch.vertices().empty()) return;
   glViewport(0, 0, vp.width, vp.height);
@@ -96,12 +111,13 @@ void UiRenderer::draw(const UiBatch& batch, const UiViewport& vp, GLuint white,
   glDisable(GL_STENCIL_TEST);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program_);
   // x' = (x * scale + offset) / width * 2 - 1, and y flips (the UI's y runs down).
   float sx = 2 * vp.scale / vp.width, sy = -2 * vp.scale / vp.height;
-  glUniform4f(u_map_, sx, sy, 2 * vp.offset_x / vp.width - 1, 1 - 2 * vp.offset_y / vp.height);
-  glUniform1i(u_tex_, 0);
-  glUniform1i(u_font_, 1);
+  float ox = 2 * vp.offset_x / vp.width - 1, oy = 1 - 2 * vp.offset_y / vp.height;
+  for (auto [program, loc] : {std::pair{solid_, solid_map_}, std::pair{textured_, textured_map_}}) {
+    glUseProgram(program);
+    glUniform4f(loc, sx, sy, ox, oy);
+  }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, font_texture_);
   glActiveTexture(GL_TEXTURE0);
@@ -114,9 +130,12 @@ void UiRenderer::draw(const UiBatch& batch, const UiViewport& vp, GLuint white,
     glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_STREAM_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, batch.vertices().data());
+  GLuint current = 0;
   for (const UiRun& run : batch.runs()) {
     if (run.count == 0) continue;
-    glBindTexture(GL_TEXTURE_2D, run.texture ? run.texture : white);
+    GLuint program = run.texture ? textured_ : solid_;
+    if (program != current) glUseProgram(current = program);
+    if (run.texture) glBindTexture(GL_TEXTURE_2D, run.texture);
     glDrawArrays(GL_TRIANGLES, run.first, run.count);
     ++stats.draw_calls;
     ++stats.ui_batches;

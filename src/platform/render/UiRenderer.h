@@ -38,12 +38,12 @@ class UiRenderer {
   bool init();
   const FontAtlas& font() const { return font_; }
   // Draws a batch over the bound framebuffer.
-  void draw(const UiBatch& batch, const UiViewport& viewport, GLuint white, RenderStats& stats);
+  void draw(const UiBatch& batch, const UiViewport& viewport, RenderStats& stats);
 
  private:
   FontAtlas font_;
-  GLuint program_ = 0, vao_ = 0, vbo_ = 0, font_texture_ = 0;
-  GLint u_map_ = -1, u_tex_ = -1, u_font_ = -1;
+  GLuint solid_ = 0, textured_ = 0, vao_ = 0, vbo_ = 0, font_texture_ = 0;
+  GLint solid_map_ = -1, textured_map_ = -1;
   size_t capacity_ = 0;
 };
 

@@ -94,30 +94,38 @@ out vec4 o_color;
 void main() { o_color = vec4(0.0, 0.0, 0.0, u_strength * (1.0 - v_fog)); }
 )";
 
+// The sky is a grid over the screen coloured per vertex: the gradient is smooth enough
+// for it, and a pixel shader with a power per pixel costs milliseconds in software.
+constexpr int kSkyColumns = 4, kSkyRows = 24;
 const char* kSkyVs = R"(#version 300 es
 uniform vec3 u_right;
 uniform vec3 u_up;
 uniform vec3 u_forward;
 uniform vec2 u_tan;
-out vec3 v_dir;
+uniform vec3 u_horizon;
+uniform vec3 u_top;
+out vec3 v_color;
+const int kColumns = 4;
+const int kRows = 24;
 void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  v_dir = u_forward + u_right * (p.x * u_tan.x) + u_up * (p.y * u_tan.y);
+  int quad = gl_VertexID / 6, corner = gl_VertexID % 6;
+  int dx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+  int dy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+  vec2 p = vec2(float(quad % kColumns + dx) / float(kColumns),
+                float(quad / kColumns + dy) / float(kRows)) * 2.0 - 1.0;
+  vec3 dir = normalize(u_forward + u_right * (p.x * u_tan.x) + u_up * (p.y * u_tan.y));
+  float h = dir.y;
+  v_color = h >= 0.0 ? mix(u_horizon, u_top, pow(h, 0.55))
+                     : mix(u_horizon, u_horizon * 0.72, min(-h * 5.0, 1.0));
   gl_Position = vec4(p, 1.0, 1.0);  // at the far plane: behind everything drawn
 }
 )";
 
 const char* kSkyFs = R"(#version 300 es
-precision highp float;
-in vec3 v_dir;
-uniform vec3 u_horizon;
-uniform vec3 u_top;
+precision mediump float;
+in vec3 v_color;
 out vec4 o_color;
-void main() {
-  float h = normalize(v_dir).y;
-  vec3 c = h >= 0.0 ? mix(u_horizon, u_top, pow(h, 0.55)) : mix(u_horizon, u_horizon * 0.72, min(-h * 5.0, 1.0));
-  o_color = vec4(c, 1.0);
-}
+void main() { o_color = vec4(v_color, 1.0); }
 )";
 
 struct Uniforms {
@@ -311,6 +319,17 @@ void WorldRenderer::collect(const Engine& engine, TextureCache& textures) {
   std::erase_if(batches_, [](const Batch& b) { return b.count == 0; });
   std::stable_partition(batches_.begin(), batches_.end(),
                         [](const Batch& b) { return !(b.flags & kReceive); });
+  // Among the ground surfaces the higher first: a road laid on the grass hides the grass
+  // under it from the depth test.
+  auto top = [](const Batch& b) {
+    float y = -1e30f;
+    for (const Vec4& s : b.bounds) y = std::max(y, s.y);
+    return y;
+  };
+  auto first_receiver = std::find_if(batches_.begin(), batches_.end(),
+                                     [](const Batch& b) { return (b.flags & kReceive) != 0; });
+  std::stable_sort(first_receiver, batches_.end(),
+                   [&](const Batch& a, const Batch& b) { return top(a) > top(b); });
   batch_index_.clear();
   instance_count_ = 0;
   for (size_t i = 0; i < batches_.size(); ++i) {
@@ -384,7 +403,7 @@ void WorldRenderer::draw_sky(const ViewSetup& v, float aspect, RenderStats& stat
   glUniform3f(g_sky.horizon, v.background.r, v.background.g, v.background.b);
   glUniform3f(g_sky.top, v.sky_top.r, v.sky_top.g, v.sky_top.b);
   glBindVertexArray(empty_vao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, 6 * kSkyColumns * kSkyRows);
   ++stats.draw_calls;
 }
 
@@ -472,7 +491,10 @@ void WorldRenderer::draw(const ViewSetup& v, int width, int height, RenderStats&
   glDepthMask(GL_FALSE);
   if (v.sky) draw_sky(v, aspect, stats);
 
+  // Flattened along the light, the faces of a solid that face the light cover its shadow
+  // exactly once, and keep their outside's winding seen from above: the others are culled.
   glDisable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
   glEnable(GL_STENCIL_TEST);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
