@@ -1,6 +1,25 @@
-#include <cstdio>
+// kerbside: the game, headless runs and the automation driver.
+#include <CLI/CLI.hpp>
 
-int main() {
-  std::puts("kerbside: the game is being assembled");
-  return 0;
+#include "app/Launch.h"
+
+int main(int argc, char** argv) {
+  kb::app::LaunchOptions o;
+  CLI::App cli{"Kerbside: a driving game. Drive to the finish before the countdown runs out."};
+  auto* headless = cli.add_flag("--headless", o.headless,
+                                "Run without a window or sound device, on a fixed step");
+  cli.add_flag("--drive", o.drive, "Read automation commands (JSON lines) on stdin")
+      ->needs(headless);
+  cli.add_option("--prefs", o.prefs_path, "Save file (default: prefs.sqlite3 in the user folder)");
+  cli.add_option("--scene", o.scene, "Start in this scene instead of the first of the build list");
+  cli.add_flag("--offline", o.offline, "The network is unreachable");
+  cli.add_option("--content", o.content_dir, "Content folder");
+  cli.add_option("--log-level", o.log_level, "Lowest level printed")
+      ->check(CLI::IsMember({"info", "warning", "error"}));
+  cli.add_flag("--handheld", o.handheld, "Behave as a handheld device (touch paths)");
+  cli.add_option("--frames", o.frames, "Headless run without --drive: frames to run")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--dt", o.dt, "Frame step in seconds (headless)")->check(CLI::Range(1e-4, 0.1));
+  CLI11_PARSE(cli, argc, argv);
+  return kb::app::launch(o);
 }

@@ -78,6 +78,22 @@ struct ClickBinding {
   Value arg;              // null: no argument
 };
 
+// Bindings read and write as {"target": path, "component": type, "method": name,
+// "arg": value}; a template copy points the target into the copy.
+namespace field_detail {
+template <>
+struct Traits<ClickBinding> {
+  static std::string label() { return "ClickBinding"; }
+  static Value get(const ClickBinding& b, FieldContext& ctx);
+  static std::string set(ClickBinding& b, const Value& v, FieldContext& ctx);
+  static void copy(ClickBinding& dst, const ClickBinding& src, const HandleRemap& remap);
+};
+}  // namespace field_detail
+
+// Runs bindings in order for the object that owns them (named in error lines). A
+// missing target, component or method is an error in the log, never a crash.
+void run_bindings(const std::vector<ClickBinding>& bindings, const GameObject& source);
+
 class Button : public Component {
   KB_COMPONENT(Button)
  public:
@@ -86,13 +102,14 @@ class Button : public Component {
   Color pressed_tint{0.8f, 0.8f, 0.8f, 1};
   bool wants_pointer() const override { return true; }
   void on_pointer_event(const PointerEvent& e) override;
+  void on_disable() override;
   void describe(Describer& d) override;
   // Runs the bindings in order, as a release over the button would.
   void click();
-  bool pressed() const { return pressed_; }
+  bool pressed() const { return presses_ > 0; }
 
  private:
-  bool pressed_ = false;
+  int presses_ = 0;  // pointers down on the button
 };
 
 class Slider : public Component {
@@ -104,8 +121,12 @@ class Slider : public Component {
   bool interactable = true;
   Ref<GameObject> fill;    // image whose fill_amount shows the value
   Ref<GameObject> handle;  // moved along the track
+  // Run when the value changes through a drag or set_value.
+  std::vector<ClickBinding> on_value_changed;
   // The value is kept inside [min, max].
   void set_value(float v);
+  // Where the value sits between min and max, 0..1.
+  float fraction() const;
   float get_value() const { return value; }
   bool wants_pointer() const override { return true; }
   void on_pointer_event(const PointerEvent& e) override;
@@ -121,8 +142,8 @@ class HoldButton : public Component {
   float ramp_seconds = 0.5f;
   float value = 0;  // input value 0..1
   bool interactable = true;
-  bool pressed() const { return pointers_ > 0; }
-  // Held by code (the driver's press/release).
+  bool pressed() const { return !pointers_.empty() || held_by_code_; }
+  // Held by code.
   void press();
   void release();
   bool wants_pointer() const override { return true; }
@@ -132,16 +153,18 @@ class HoldButton : public Component {
   void describe(Describer& d) override;
 
  private:
-  int pointers_ = 0;
+  std::vector<int> pointers_;  // ids of the pointers holding it
+  bool held_by_code_ = false;
 };
 
 // On-screen steering wheel: drag sideways to turn; returns to centre when let go.
 class SteeringWheel : public Component {
   KB_COMPONENT(SteeringWheel)
  public:
-  float max_angle = 450;     // degrees of wheel at full lock
-  float return_speed = 720;  // degrees per second back to centre
-  float value = 0;           // -1 left .. 1 right
+  float max_angle = 450;           // degrees of wheel at full lock
+  float return_speed = 720;        // degrees per second back to centre
+  float degrees_per_pixel = 2.5f;  // turn per reference pixel of sideways drag
+  float value = 0;                 // -1 left .. 1 right
   float angle = 0;
   bool interactable = true;
   bool pressed() const { return held_; }
@@ -153,7 +176,9 @@ class SteeringWheel : public Component {
 
  private:
   bool held_ = false;
-  Vec2 last_;
+  int pointer_ = 0;
+  float press_x_ = 0;
+  float press_angle_ = 0;
 };
 
 // Routes pointer events: a press goes to the topmost active element under it that
@@ -176,13 +201,33 @@ class UiSystem {
   void remove_view_listener(Component* c);
   void reset();
 
+  // Pointer ids from here up are the presses made by code.
+  static constexpr int kCodePointerBase = 1 << 20;
+
  private:
+  // Who holds a pointer from its press to its release.
+  enum class Owner { Component, View, Ui };
   struct Capture {
     int pointer;
-    Ref<Component> target;
+    Ref<Component> target;  // Owner::Component
+    Owner owner;
+    Vec2 last;
   };
+  struct CodePress {
+    Ref<GameObject> element;
+    int pointer;
+  };
+  Capture* capture_of(int pointer);
+  void deliver(Capture& c, const PointerEvent& e);
+  void to_view(const PointerEvent& e);
+  // Checks an element can take a press from code: empty when it can.
+  std::string check_pressable(GameObject& element) const;
+  void send(PointerEvent::Kind kind, int pointer, Vec2 at);
+
   std::vector<Capture> captures_;
   std::vector<Ref<Component>> view_listeners_;
+  std::vector<CodePress> code_presses_;
+  int next_code_pointer_ = kCodePointerBase;
 };
 
 // Registers the UI component types.

@@ -1,0 +1,282 @@
+#include "ads/TulvaneSDK.h"
+
+#include <nlohmann/json.hpp>
+
+#include "ads/AdDescribe.h"
+#include "ads/ContentSettings.h"
+#include "platform/adnet/AdNetworks.h"
+#include "platform/adnet/MainThread.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/PrefStore.h"
+
+kb::Ref<TulvaneSDK> TulvaneSDK::instance;
+
+TulvaneSDK::TulvaneSDK() { apply_settings(); }
+
+void TulvaneSDK::apply_settings() {
+  if (!kb::Engine::exists()) return;
+  const nlohmann::json& s = content_settings_section(kb::engine(), "TulvaneSDK");
+  if (!s.is_object()) return;
+  auto text = [&](const char* key, std::string& out) {
+    if (auto it = s.find(key); it != s.end() && it->is_string()) out = it->get<std::string>();
+  };
+  auto flag = [&](const char* key, bool& out) {
+    if (auto it = s.find(key); it != s.end() && it->is_boolean()) out = it->get<bool>();
+  };
+  auto number = [&](const char* key, auto& out) {
+    if (auto it = s.find(key); it != s.end() && it->is_number_integer())
+      out = static_cast<std::remove_reference_t<decltype(out)>>(it->get<int>());
+  };
+  flag("banner", banner);
+  number("bannerSize", bannerSize);
+  number("bannerPosition", bannerPosition);
+  text("moreGames", moreGames);
+  text("bundleIdentifier", bundleIdentifier);
+  text("appid", appid);
+  text("bannerID", bannerID);
+  text("interestitialID", interestitialID);
+  text("admobRewarded", admobRewarded);
+  text("videoNetIdAndroid", videoNetIdAndroid);
+  text("moreGamesIOS", moreGamesIOS);
+  text("rateUsIosId", rateUsIosId);
+  text("appidIOS", appidIOS);
+  text("bannerIdIOS", bannerIdIOS);
+  text("interestitialIdIOS", interestitialIdIOS);
+  text("admobRewardedIOS", admobRewardedIOS);
+  text("videoNetIdIOS", videoNetIdIOS);
+  flag("isTest", isTest);
+  text("placementIdRewarded", placementIdRewarded);
+  text("placementIdVideoNet", placementIdVideoNet);
+  text("store_web_origin", store_web_origin);
+  text("first_social_address", first_social_address);
+  text("second_social_address", second_social_address);
+  text("contact_address", contact_address);
+}
+
+void TulvaneSDK::awake() {
+  if (instance && instance.get() != this) {
+    duplicate_ = true;
+    kb::engine().destroy(&game_object());
+  }
+}
+
+void TulvaneSDK::start() {
+  if (duplicate_) return;
+  RunTestAds();
+  kb::engine().keep_across_loads(&game_object());
+  if (instance && instance.get() != this) {
+    duplicate_ = true;
+    kb::engine().destroy(&game_object());
+    return;
+  }
+  instance = this;
+  InitializeAdmob();
+  RequestInterstitial();
+  if (banner) RequestBanner();
+  kb::engine().app().set_sleep_timeout(-1);
+  AgreedUserConsentForVideoNetAds();
+  InitializeVideoNetAds();
+  Admob_Rewarded_Start();
+}
+
+template <auto Method, class... A>
+std::function<void(A...)> TulvaneSDK::main_thread_handler() {
+  kb::Ref<TulvaneSDK> self(this);
+  return kb::adnet::on_main_thread<A...>(kb::engine(), std::function<void(A...)>([self](A... args) {
+                                           if (TulvaneSDK* sdk = self.get())
+                                             (sdk->*Method)(args...);
+                                         }));
+}
+
+kb::adnet::VideoAdNetwork::ResultHandler TulvaneSDK::show_result_handler() {
+  return [self = kb::Ref<TulvaneSDK>(this)](kb::adnet::ShowResult result) {
+    if (TulvaneSDK* sdk = self.get()) sdk->HandleShowResult(result);
+  };
+}
+
+void TulvaneSDK::RunTestAds() {
+  if (!isTest) return;
+  bannerID = kTestBannerID;
+  interestitialID = kTestInterstitialID;
+  admobRewarded = kTestRewardedID;
+}
+
+void TulvaneSDK::InitializeAdmob() {
+  if (auto* net = kb::adnet::primary_network()) net->initialize(appid);
+}
+
+void TulvaneSDK::RequestInterstitial() {
+  auto* net = kb::adnet::primary_network();
+  if (!net) return;
+  interstitial = net->create_interstitial(interestitialID);
+  interstitial->on_loaded.subscribe(main_thread_handler<&TulvaneSDK::HandleOnAdLoaded>());
+  interstitial->on_failed_to_load.subscribe(
+      main_thread_handler<&TulvaneSDK::HandleOnAdFailedToLoad, std::string>());
+  interstitial->on_opening.subscribe(main_thread_handler<&TulvaneSDK::HandleOnAdOpened>());
+  interstitial->on_closed.subscribe(main_thread_handler<&TulvaneSDK::HandleOnAdClosed>());
+  interstitial->on_leaving_application.subscribe(
+      main_thread_handler<&TulvaneSDK::HandleOnAdLeavingApplication>());
+  request = net->build_request();
+  interstitial->load(request);
+  // Not loaded yet, so this shows nothing: interstitials reach the screen only through
+  // ShowInterestitial.
+  interstitial->show();
+}
+
+void TulvaneSDK::RequestBanner() {
+  auto* net = kb::adnet::primary_network();
+  if (!net) return;
+  int anchor = static_cast<int>(bannerPosition);
+  auto position = anchor >= 0 && anchor <= 6 ? bannerPosition : kb::adnet::AdPosition::Top;
+  bannerView = net->create_banner_view(bannerID, network_size(bannerSize), position);
+  bannerView->load(net->build_request());
+}
+
+void TulvaneSDK::ShowBanner() {
+  if (kb::engine().prefs().get_int("_RemoveAds") == 1) return;
+  if (bannerView) bannerView->show();
+}
+
+void TulvaneSDK::HideBanner() {
+  if (bannerView) bannerView->hide();
+}
+
+void TulvaneSDK::AgreedUserConsentForVideoNetAds() {
+  auto* video = kb::adnet::video_network();
+  if (!video) return;
+  kb::adnet::MetaData gdpr{"gdpr", {}};
+  gdpr.set("consent", kb::engine().prefs().get_int("Agree") != 0 ? "true" : "false");
+  video->set_metadata(gdpr);
+}
+
+void TulvaneSDK::InitializeVideoNetAds() {
+  auto* video = kb::adnet::video_network();
+  if (video && video->is_supported()) video->initialize(videoNetIdAndroid, isTest);
+}
+
+void TulvaneSDK::Admob_Rewarded_Start() {
+  auto* net = kb::adnet::primary_network();
+  if (!net) return;
+  rewardBasedVideo = net->rewarded_video();
+  rewardBasedVideo->on_loaded.subscribe(
+      main_thread_handler<&TulvaneSDK::HandleRewardBasedVideoLoaded>());
+  rewardBasedVideo->on_failed_to_load.subscribe(
+      main_thread_handler<&TulvaneSDK::HandleRewardBasedVideoFailedToLoad, std::string>());
+  rewardBasedVideo->on_opening.subscribe(
+      main_thread_handler<&TulvaneSDK::HandleRewardBasedVideoOpened>());
+  rewardBasedVideo->on_started.subscribe(
+      main_thread_handler<&TulvaneSDK::HandleRewardBasedVideoStarted>());
+  rewardBasedVideo->on_rewarded.subscribe(
+      main_thread_handler<&TulvaneSDK::HandleRewardBasedVideoRewarded, kb::adnet::Reward>());
+  rewardBasedVideo->on_closed.subscribe(
+      main_thread_handler<&TulvaneSDK::HandleRewardBasedVideoClosed>());
+  rewardBasedVideo->on_leaving_application.subscribe(
+      main_thread_handler<&TulvaneSDK::HandleRewardBasedVideoLeftApplication>());
+  RequestRewardedVideo();
+}
+
+void TulvaneSDK::RequestRewardedVideo() {
+  auto* net = kb::adnet::primary_network();
+  if (net && rewardBasedVideo) rewardBasedVideo->load(net->build_request(), admobRewarded);
+}
+
+void TulvaneSDK::RemoveAds() {
+  kb::engine().prefs().set_int("_RemoveAds", 1);
+  banner = false;
+  if (bannerView) bannerView->hide();
+}
+
+void TulvaneSDK::RemoveAndroidIDs() {
+  moreGames.clear();
+  bundleIdentifier.clear();
+  bannerID.clear();
+  interestitialID.clear();
+}
+
+void TulvaneSDK::RemoveITunesIDs() {
+  moreGamesIOS.clear();
+  bannerIdIOS.clear();
+  interestitialIdIOS.clear();
+}
+
+void TulvaneSDK::describe(kb::Describer& d) {
+  d.field("banner", banner);
+  d.field("bannerSize", bannerSize);
+  d.field("bannerPosition", bannerPosition);
+  d.field("moreGames", moreGames);
+  d.field("bundleIdentifier", bundleIdentifier);
+  d.field("appid", appid);
+  d.field("bannerID", bannerID);
+  d.field("interestitialID", interestitialID);
+  d.field("admobRewarded", admobRewarded);
+  d.field("videoNetIdAndroid", videoNetIdAndroid);
+  d.field("moreGamesIOS", moreGamesIOS);
+  d.field("rateUsIosId", rateUsIosId);
+  d.field("appidIOS", appidIOS);
+  d.field("bannerIdIOS", bannerIdIOS);
+  d.field("interestitialIdIOS", interestitialIdIOS);
+  d.field("admobRewardedIOS", admobRewardedIOS);
+  d.field("videoNetIdIOS", videoNetIdIOS);
+  d.field("videoPanelPrefeb", videoPanelPrefeb);
+  d.field("isTest", isTest);
+  d.field("interstitial", interstitial);
+  d.field("bannerView", bannerView);
+  d.field("request", request);
+  d.field("rewarderVideoEvent", rewarderVideoEvent);
+  d.field("isRewardBasedAd", isRewardBasedAd);
+  d.field("adLoaded", adLoaded);
+  d.field("placementIdRewarded", placementIdRewarded);
+  d.field("placementIdVideoNet", placementIdVideoNet);
+  d.field("rewardBasedVideo", rewardBasedVideo);
+  d.field("store_web_origin", store_web_origin);
+  d.field("first_social_address", first_social_address);
+  d.field("second_social_address", second_social_address);
+  d.field("contact_address", contact_address);
+
+  d.method("ShowBanner", &TulvaneSDK::ShowBanner);
+  d.method("HideBanner", &TulvaneSDK::HideBanner);
+  d.method("ShowInterestitial", &TulvaneSDK::ShowInterestitial);
+  d.method("AdBeforeGamePlay", &TulvaneSDK::AdBeforeGamePlay);
+  d.method("AdOnLevelComplete", &TulvaneSDK::AdOnLevelComplete);
+  d.method("ShowRewarderVideoAd", &TulvaneSDK::ShowRewarderVideoAd);
+  d.method("ShowRewarderVideoAdVideoNetFirst", &TulvaneSDK::ShowRewarderVideoAdVideoNetFirst);
+  d.method("ShowAdmobRewarded", &TulvaneSDK::ShowAdmobRewarded);
+  d.method("FireRewardedVideoEvent", &TulvaneSDK::FireRewardedVideoEvent);
+  d.method("RemoveAds", &TulvaneSDK::RemoveAds);
+  d.method("RemoveAndroidIDs", &TulvaneSDK::RemoveAndroidIDs);
+  d.method("RemoveITunesIDs", &TulvaneSDK::RemoveITunesIDs);
+  d.method("MoreGames", &TulvaneSDK::MoreGames);
+  d.method("RateUsRUL", &TulvaneSDK::RateUsRUL);
+  d.method("FaceBook", &TulvaneSDK::FaceBook);
+  d.method("Twitter", &TulvaneSDK::Twitter);
+  d.method("Gmail", &TulvaneSDK::Gmail);
+  d.method("SendEmail", &TulvaneSDK::SendEmail);
+  d.method("MyEscapeURL", &TulvaneSDK::MyEscapeURL);
+  d.method("AgreedUserConsentForVideoNetAds", &TulvaneSDK::AgreedUserConsentForVideoNetAds);
+  d.method("RunTestAds", &TulvaneSDK::RunTestAds);
+  d.method("InitializeAdmob", &TulvaneSDK::InitializeAdmob);
+  d.method("RequestInterstitial", &TulvaneSDK::RequestInterstitial);
+  d.method("RequestBanner", &TulvaneSDK::RequestBanner);
+  d.method("InitializeVideoNetAds", &TulvaneSDK::InitializeVideoNetAds);
+  d.method("Admob_Rewarded_Start", &TulvaneSDK::Admob_Rewarded_Start);
+  d.method("RequestRewardedVideo", &TulvaneSDK::RequestRewardedVideo);
+  d.method("RequestLateInterstitial", &TulvaneSDK::RequestLateInterstitial);
+  d.method("ShowVideoNetAd", &TulvaneSDK::ShowVideoNetAd);
+  d.method("ShowVideoNetRewardedAd", &TulvaneSDK::ShowVideoNetRewardedAd);
+  d.method("HandleShowResult", &TulvaneSDK::HandleShowResult);
+  d.method("HandleOnAdLoaded", &TulvaneSDK::HandleOnAdLoaded);
+  d.method("HandleOnAdFailedToLoad", &TulvaneSDK::HandleOnAdFailedToLoad);
+  d.method("HandleOnAdOpened", &TulvaneSDK::HandleOnAdOpened);
+  d.method("HandleOnAdClosed", &TulvaneSDK::HandleOnAdClosed);
+  d.method("HandleOnAdLeavingApplication", &TulvaneSDK::HandleOnAdLeavingApplication);
+  d.method("HandleRewardBasedVideoLoaded", &TulvaneSDK::HandleRewardBasedVideoLoaded);
+  d.method("HandleRewardBasedVideoFailedToLoad", &TulvaneSDK::HandleRewardBasedVideoFailedToLoad);
+  d.method("HandleRewardBasedVideoOpened", &TulvaneSDK::HandleRewardBasedVideoOpened);
+  d.method("HandleRewardBasedVideoStarted", &TulvaneSDK::HandleRewardBasedVideoStarted);
+  d.method("HandleRewardBasedVideoRewarded", &TulvaneSDK::HandleRewardBasedVideoRewarded);
+  d.method("HandleRewardBasedVideoClosed", &TulvaneSDK::HandleRewardBasedVideoClosed);
+  d.method("HandleRewardBasedVideoLeftApplication",
+           &TulvaneSDK::HandleRewardBasedVideoLeftApplication);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Start-up of the game from its command line: the engine, the save file, the build
+// list, the first scene, then the runner that was asked for.
+#include <optional>
+#include <string>
+
+namespace kb::app {
+
+struct LaunchOptions {
+  bool headless = false;
+  bool drive = false;
+  std::string prefs_path;  // empty: prefs.sqlite3 in the per-user pref folder
+  std::string scene;       // empty: build index 0
+  bool offline = false;
+  std::string content_dir;  // empty: found beside the working folder or the program
+  std::string log_level = "info";
+  bool handheld = false;
+  int frames = 600;
+  double dt = 1.0 / 60.0;
+};
+
+// Runs the game; returns the process exit code.
+int launch(const LaunchOptions& options);
+
+// The content folder: ./content when there is one, else the one beside the program or
+// two folders above it (build/<preset>/kerbside in a checkout).
+std::string find_content_dir();
+// prefs.sqlite3 in SDL's per-user pref folder for the game, or empty when there is none.
+std::string default_prefs_path();
+
+}  // namespace kb::app

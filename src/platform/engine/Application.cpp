@@ -1,0 +1,189 @@
+#include "platform/engine/Application.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Log.h"
+
+extern char** environ;
+
+namespace kb {
+namespace {
+
+// Children handed an address to; reaped without ever blocking the caller.
+std::vector<pid_t>& opener_children() {
+  static std::vector<pid_t> pids;
+  return pids;
+}
+
+void reap_openers() {
+  auto& pids = opener_children();
+  std::erase_if(pids, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+bool ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool ascii_digit(char c) { return c >= '0' && c <= '9'; }
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The lower-cased scheme of a URL: a letter, then letters, digits, '+', '-' or '.',
+// ended by ':'. Empty when the text does not start with a well-formed scheme.
+std::string scheme_of(std::string_view url) {
+  if (url.empty() || !ascii_alpha(url[0])) return {};
+  std::string scheme;
+  for (char c : url) {
+    if (c == ':') return scheme;
+    if (!ascii_alpha(c) && !ascii_digit(c) && c != '+' && c != '-' && c != '.') return {};
+    scheme += ascii_lower(c);
+  }
+  return {};  // no ':'
+}
+
+bool has_control_bytes(std::string_view s) {
+  for (unsigned char c : s)
+    if (c < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
+// The address as it can be shown on one log line.
+std::string printable(std::string_view s) {
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 0x20 || c == 0x7F) {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+bool link_local(const sockaddr* addr) {
+  if (addr->sa_family == AF_INET) {
+    uint32_t a = ntohl(reinterpret_cast<const sockaddr_in*>(addr)->sin_addr.s_addr);
+    return (a >> 16) == 0xA9FE;  // 169.254/16
+  }
+  const auto* a6 = reinterpret_cast<const sockaddr_in6*>(addr);
+  return IN6_IS_ADDR_LINKLOCAL(&a6->sin6_addr);
+}
+
+// True when some interface other than loopback is up, running and has a routable address.
+bool interface_connected() {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return false;
+  bool found = false;
+  for (ifaddrs* i = list; i && !found; i = i->ifa_next) {
+    if (!i->ifa_addr) continue;
+    int family = i->ifa_addr->sa_family;
+    if (family != AF_INET && family != AF_INET6) continue;
+    unsigned flags = i->ifa_flags;
+    if (!(flags & IFF_UP) || !(flags & IFF_RUNNING) || (flags & IFF_LOOPBACK)) continue;
+    if (link_local(i->ifa_addr)) continue;
+    found = true;
+  }
+  freeifaddrs(list);
+  return found;
+}
+
+std::string utc_now_iso() {
+  using namespace std::chrono;
+  auto now = system_clock::now();
+  std::time_t secs = system_clock::to_time_t(now);
+  auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm tm{};
+  gmtime_r(&secs, &tm);
+  char buf[80];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
+                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+  return buf;
+}
+
+// Hands the address to the desktop opener as a single argument and does not wait.
+bool spawn_opener(const std::string& url) {
+  reap_openers();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // The opener must not read our input or write into our output (the driver's protocol).
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  // Nor keep the save file's lock or any other descriptor of ours (the browser it starts
+  // may outlive the game and would hold the lock).
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+  std::string program = "xdg-open";
+  char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    log::warning(std::string("Could not start xdg-open: ") + std::strerror(rc));
+    return false;
+  }
+  opener_children().push_back(pid);
+  return true;
+}
+
+}  // namespace
+
+Application::Application(std::string analytics_path, bool offline, bool launch_urls)
+    : analytics_path_(std::move(analytics_path)), launch_urls_(launch_urls) {
+  if (offline) override_ = false;
+}
+
+Application::~Application() { reap_openers(); }
+
+bool Application::open_url(std::string_view url) {
+  std::string scheme = scheme_of(url);
+  bool allowed =
+      (scheme == "http" || scheme == "https" || scheme == "mailto") && !has_control_bytes(url);
+  if (!allowed) {
+    log::warning("Refused to open an address that is not http, https or mailto: \"" +
+                 printable(url) + "\"");
+    urls_.push_back({std::string(url), false});
+    return false;
+  }
+  bool opened = true;
+  if (launch_urls_) opened = spawn_opener(std::string(url));
+  urls_.push_back({std::string(url), opened});
+  return opened;
+}
+
+Application::Reachability Application::reachability() const {
+  if (override_) return *override_ ? Reachability::ViaLocalAreaNetwork : Reachability::NotReachable;
+  return interface_connected() ? Reachability::ViaLocalAreaNetwork : Reachability::NotReachable;
+}
+
+void Application::set_sleep_timeout(int seconds) { sleep_timeout_ = seconds; }
+
+void Application::analytics_event(std::string_view name) {
+  analytics_.emplace_back(name);
+  if (analytics_path_.empty()) return;
+  nlohmann::json line = {{"event", std::string(name)}, {"time", utc_now_iso()}};
+  std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  // One append-mode write per line, so lines never interleave or overwrite earlier ones.
+  int fd = ::open(analytics_path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    log::warning("Could not open the analytics file " + analytics_path_ + ": " +
+                 std::strerror(errno));
+    return;
+  }
+  ssize_t written = ::write(fd, text.data(), text.size());
+  if (written != static_cast<ssize_t>(text.size()))
+    log::warning("Could not write the analytics file " + analytics_path_);
+  ::close(fd);
+}
+
+}  // namespace kb
