@@ -54,6 +54,7 @@ void install_driver_ops() {
   add_service_ops();
   add_control_ops();
   add_ads_ops();
+  add_vehicle_ops();
 }
 
 DriverState& driver_state() {

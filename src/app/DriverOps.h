@@ -43,6 +43,7 @@ void add_render_ops();   // material
 void add_ui_ops();       // hit, click, press, release, pointer, key, text, slider
 void add_service_ops();  // prefs.*, log, net, urls, analytics
 void add_control_ops();  // quit
+void add_vehicle_ops();  // vehicle, autopilot
 
 // State the driver keeps between commands.
 struct DriverState {

@@ -1,0 +1,148 @@
+#pragma once
+// One Bullet world per scene. Components register while enabled; the world builds and
+// rebuilds bodies lazily before each step (and whenever asked), follows moves made by
+// code, steps once per fixed step, writes poses back and reports contact begins and
+// trigger entries to the components of both objects.
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Scene.h"
+#include "platform/physics/ContactTracker.h"
+
+namespace kb {
+
+class Rigidbody;
+class Collider;
+class GameObject;
+class WheelRaycaster;
+
+// A body in the world: a rigid body with its solid colliders, a static object's
+// colliders, or one trigger volume.
+struct PhysicsBody {
+  enum class Kind { Static, Dynamic, Kinematic };
+  uint32_t id = 0;  // fresh for every body made; names contact pairs
+  size_t slot = 0;  // index in the world's body list
+  Handle owner_handle;
+  GameObject* owner = nullptr;  // valid while any member is registered
+  Rigidbody* rigidbody = nullptr;
+  std::vector<Collider*> colliders;
+  bool trigger = false;     // a trigger volume's own body
+  bool follows = false;     // a trigger carried by a rigid body: follows its object's pose
+  uint32_t carrier_id = 0;  // id of the rigid body a carried trigger rides on
+  Kind kind = Kind::Static;
+  bool dirty = false;
+  bool in_world = false;
+  uint32_t pose_version = 0;
+  Vec3 scale{1, 1, 1};
+  Vec3 com{};  // centre-of-mass offset in the owner's rotated frame
+  std::unique_ptr<btRigidBody> bt;
+  std::unique_ptr<btCompoundShape> shape;
+  std::vector<std::unique_ptr<btCollisionShape>> child_shapes;
+  std::unique_ptr<WheelRaycaster> raycaster;
+  std::unique_ptr<btRaycastVehicle> vehicle;
+};
+
+class PhysicsWorld : public SceneExtension {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+
+  // The world of an object's scene, or null.
+  static PhysicsWorld* of(const GameObject& object);
+
+  void fixed_step(float dt) override;
+  void before_unload() override;
+
+  // Applies pending registrations and edits now (also done before every step).
+  void sync();
+  btDiscreteDynamicsWorld& bullet() { return *world_; }
+  uint64_t step_count() const { return steps_; }
+  size_t body_count() const { return bodies_.size(); }
+  const PhysicsBody* body_of(const Rigidbody& rb) const;
+
+  // A raycast vehicle on a rigid body's chassis, owned by the world and dropped with the
+  // body. Returns null when the rigid body has no built body.
+  btRaycastVehicle* vehicle_of(const Rigidbody& rb) const;
+  btRaycastVehicle* create_vehicle(Rigidbody& rb);
+  void destroy_vehicle(Rigidbody& rb);
+
+  // Closest solid hit along a segment, ignoring triggers and the given body.
+  struct RayHit {
+    bool hit = false;
+    Vec3 point, normal;
+    float fraction = 1;
+    GameObject* object = nullptr;
+  };
+  RayHit raycast(Vec3 from, Vec3 to, const Rigidbody* ignore = nullptr) const;
+
+  // Registration by the components.
+  void add(Rigidbody* rb);
+  void remove(Rigidbody* rb);
+  void add(Collider* c);
+  void remove(Collider* c);
+  // Applies a rigid body's edited fields now (kinematic switch, velocity).
+  void apply_now(Rigidbody* rb);
+
+ private:
+  void poll_edits();
+  void mark_dirty(PhysicsBody* b);
+  void mark_dirty(Collider* c);
+  void rehome(Collider* c);
+  PhysicsBody* solid_body_for(GameObject& owner);
+  PhysicsBody* new_body();
+  void rebuild(PhysicsBody* b);
+  void delete_body(PhysicsBody* b);
+  void remove_from_world(PhysicsBody* b);
+  void follow_moves();
+  void write_back();
+  void report_contacts();
+  void detach_all();
+  void teleport(PhysicsBody* b);
+  void refresh_moving();
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btBroadphaseInterface> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+
+  std::vector<Rigidbody*> rigidbodies_;
+  std::vector<Collider*> colliders_;
+  std::vector<Collider*> dirty_colliders_;
+  std::vector<PhysicsBody*> dirty_bodies_;
+  std::vector<std::unique_ptr<PhysicsBody>> bodies_;
+  std::vector<PhysicsBody*> moving_;  // dynamic bodies and carried triggers
+  // Every other body's owner and the pose version it was built or moved at, packed so
+  // the check for moves by code touches one cache line per object.
+  struct Watch {
+    GameObject* owner;
+    uint32_t version;
+    PhysicsBody* body;
+  };
+  std::vector<Watch> watches_;
+  bool moving_dirty_ = false;
+  // Scratch lists of the contact pass, kept to avoid allocating every step.
+  struct Candidate {
+    PhysicsBody* a;
+    PhysicsBody* b;
+  };
+  std::vector<Candidate> found_;
+  std::vector<uint64_t> keys_;
+  std::vector<bool> touching_;
+  std::unordered_map<uint64_t, PhysicsBody*> solid_by_owner_;
+  uint32_t next_id_ = 1;
+  uint64_t seen_epoch_ = 0;
+  uint64_t steps_ = 0;
+  bool warmed_up_ = false;
+  // A body left, was rebuilt or a fixed one moved: sleeping bodies may have lost or
+  // gained support, so all of them wake at the next step.
+  bool wake_ = false;
+  ContactTracker contacts_;
+};
+
+}  // namespace kb

@@ -1,0 +1,44 @@
+#pragma once
+// Drives a vehicle along a racing line through the same inputs a player uses (gas,
+// brake, steer): pure pursuit of a point ahead on the line for the steering, and a speed
+// that lets the vehicle slow down in time for every corner ahead. On the vehicle's own
+// object it drives that vehicle, elsewhere the active player vehicle.
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Describe.h"
+
+namespace kb {
+
+class RacingLine;
+class VehicleController;
+
+class Autopilot : public Component {
+  KB_COMPONENT(Autopilot)
+ public:
+  Ref<RacingLine> line;       // none: the line of the vehicle's scene nearest to it
+  float cruise_speed = 11;    // m/s on straights
+  float corner_speed = 3.5f;  // m/s, the least it slows to
+  float lateral_grip = 3.5f;  // m/s² of sideways acceleration allowed in a corner
+  float brake_decel = 3.5f;   // m/s² it plans to brake with
+  float lookahead = 4.5f;     // metres ahead on the line (grows with speed)
+  // Read-outs.
+  bool finished = false;  // the end of the line is reached; the vehicle is held
+  int segment = 0;        // the line segment it is on
+
+  void describe(Describer& d) override;
+  void on_enable() override;
+  void on_disable() override;
+  void fixed_update() override;
+
+  VehicleController* vehicle() const;
+  RacingLine* racing_line() const;
+
+ private:
+  void release();
+
+  Ref<VehicleController> driven_;
+  bool started_line_ = false;
+};
+
+}  // namespace kb

@@ -1,0 +1,255 @@
+#include "platform/vehicle/VehicleController.h"
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/VehicleSceneManager.h"
+
+namespace kb {
+
+namespace {
+constexpr int kWheels = 4;
+constexpr float kPedal = 0.05f;              // a pedal counts as pressed from here
+constexpr float kStandstill = 0.15f;         // m/s under which the gear may change
+constexpr float kMaxSuspensionForce = 1e6f;  // per wheel; the spring itself decides
+
+bool is_front(int wheel) { return wheel < 2; }
+}  // namespace
+
+void VehicleController::describe(Describer& d) {
+  d.field("wheel_radius", wheel_radius);
+  d.field("front_suspension", front_suspension);
+  d.field("rear_suspension", rear_suspension);
+  d.field("suspension_stiffness", suspension_stiffness);
+  d.field("suspension_damping", suspension_damping);
+  d.field("friction", friction);
+  d.field("roll_influence", roll_influence);
+  d.field("front_axle", front_axle);
+  d.field("rear_axle", rear_axle);
+  d.field("half_track", half_track);
+  d.field("mount_height", mount_height);
+  d.field("wheels", wheels);
+  d.field("engine_force", engine_force);
+  d.field("brake_force", brake_force);
+  d.field("idle_brake", idle_brake);
+  d.field("max_steer", max_steer);
+  d.field("steer_speed", steer_speed);
+  d.field("max_speed", max_speed);
+  d.field("max_reverse_speed", max_reverse_speed);
+  d.field("drive", drive);
+  d.field("auto_reverse", auto_reverse);
+  d.field("player", player);
+  d.field("keyboard", keyboard);
+  d.field("gas_input", gas_input);
+  d.field("brake_input", brake_input);
+  d.field("steer_input", steer_input);
+  d.field("wheel_input", wheel_input);
+  d.field("handbrake_input", handbrake_input);
+  d.field("speed", speed);
+  d.field("gear", gear);
+  d.method("set_front_suspension", &VehicleController::set_front_suspension);
+  d.method("set_rear_suspension", &VehicleController::set_rear_suspension);
+}
+
+void VehicleController::on_enable() { VehicleSceneManager::get().add(this); }
+
+void VehicleController::on_disable() {
+  VehicleSceneManager::get().remove(this);
+  if (Rigidbody* rb = rigidbody(); rb && rb->world()) rb->world()->destroy_vehicle(*rb);
+  speed = 0;
+}
+
+void VehicleController::on_destroy() { VehicleSceneManager::get().remove(this); }
+
+Rigidbody* VehicleController::rigidbody() const { return game_object().get_component<Rigidbody>(); }
+
+float VehicleController::forward_speed() const {
+  Rigidbody* rb = rigidbody();
+  if (!rb || rb->is_kinematic) return 0;
+  return rb->velocity.get().dot(game_object().forward());
+}
+
+bool VehicleController::kinematic() const {
+  Rigidbody* rb = rigidbody();
+  return rb && rb->is_kinematic;
+}
+
+btRaycastVehicle* VehicleController::bullet_vehicle() const {
+  Rigidbody* rb = rigidbody();
+  return rb && rb->world() ? rb->world()->vehicle_of(*rb) : nullptr;
+}
+
+float VehicleController::wheel_suspension(int wheel) const {
+  btRaycastVehicle* v = bullet_vehicle();
+  if (!v || wheel < 0 || wheel >= v->getNumWheels()) return -1;
+  return v->getWheelInfo(wheel).m_suspensionRestLength1;
+}
+
+bool VehicleController::wheel_grounded(int wheel) const {
+  btRaycastVehicle* v = bullet_vehicle();
+  if (!v || wheel < 0 || wheel >= v->getNumWheels()) return false;
+  return v->getWheelInfo(wheel).m_raycastInfo.m_isInContact;
+}
+
+void VehicleController::set_front_suspension(float distance) {
+  front_suspension = std::max(0.0f, distance);
+  if (btRaycastVehicle* v = bullet_vehicle()) apply_suspension(*v);
+}
+
+void VehicleController::set_rear_suspension(float distance) {
+  rear_suspension = std::max(0.0f, distance);
+  if (btRaycastVehicle* v = bullet_vehicle()) apply_suspension(*v);
+}
+
+void VehicleController::apply_suspension(btRaycastVehicle& v) {
+  for (int i = 0; i < v.getNumWheels(); ++i) {
+    btWheelInfo& w = v.getWheelInfo(i);
+    float rest = std::max(0.0f, is_front(i) ? front_suspension : rear_suspension);
+    if (w.m_suspensionRestLength1 == rest) continue;
+    w.m_suspensionRestLength1 = rest;
+    // The wheel may compress all the way up to its mount.
+    w.m_maxSuspensionTravelCm = rest * 100;
+  }
+}
+
+btRaycastVehicle* VehicleController::ensure_vehicle(Rigidbody& rb) {
+  PhysicsWorld* world = rb.world();
+  if (!world) return nullptr;
+  rb.set_never_sleep(true);
+  world->sync();
+  const PhysicsBody* body = world->body_of(rb);
+  if (!body) return nullptr;
+  btRaycastVehicle* v = world->vehicle_of(rb);
+  if (v && v->getNumWheels() == kWheels && body->com == built_com_) return v;
+
+  v = world->create_vehicle(rb);
+  if (!v) return nullptr;
+  built_com_ = body->com;
+  btRaycastVehicle::btVehicleTuning tuning;
+  tuning.m_suspensionStiffness = suspension_stiffness;
+  tuning.m_suspensionCompression = suspension_damping;
+  tuning.m_suspensionDamping = suspension_damping;
+  tuning.m_frictionSlip = friction;
+  tuning.m_maxSuspensionForce = kMaxSuspensionForce;
+  const btVector3 down(0, -1, 0);
+  const btVector3 axle(-1, 0, 0);
+  for (int i = 0; i < kWheels; ++i) {
+    float x = (i % 2 == 0) ? -half_track : half_track;
+    float z = is_front(i) ? front_axle : rear_axle;
+    // Mounts are in the chassis body's frame, which sits at the centre of mass.
+    Vec3 mount = Vec3{x, mount_height, z} - body->com;
+    float rest = std::max(0.0f, is_front(i) ? front_suspension : rear_suspension);
+    tuning.m_maxSuspensionTravelCm = rest * 100;
+    btWheelInfo& w = v->addWheel(to_bt(mount), down, axle, rest, wheel_radius, tuning, is_front(i));
+    w.m_rollInfluence = roll_influence;
+  }
+  v->resetSuspension();
+  for (int i = 0; i < kWheels; ++i) v->updateWheelTransform(i, false);
+  return v;
+}
+
+VehicleInputs VehicleController::gather_inputs() const {
+  if (pilot_engaged_) return pilot_;
+  VehicleInputs in;
+  in.gas = gas_input;
+  in.brake = brake_input;
+  in.steer = steer_input;
+  in.wheel = wheel_input;
+  in.handbrake = handbrake_input;
+  if (keyboard && Engine::exists() && VehicleSceneManager::get().active_player_vehicle() == this) {
+    const Input& keys = engine().input();
+    if (keys.key(Key::Up) || keys.key(Key::W)) in.gas = 1;
+    if (keys.key(Key::Down) || keys.key(Key::S)) in.brake = 1;
+    float s = 0;
+    if (keys.key(Key::Right) || keys.key(Key::D)) s += 1;
+    if (keys.key(Key::Left) || keys.key(Key::A)) s -= 1;
+    if (s != 0) in.steer = s;
+    if (keys.key(Key::Space)) in.handbrake = true;
+  }
+  in.gas = std::clamp(in.gas, 0.0f, 1.0f);
+  in.brake = std::clamp(in.brake, 0.0f, 1.0f);
+  in.steer = std::clamp(in.steer, -1.0f, 1.0f);
+  in.wheel = std::clamp(in.wheel, -1.0f, 1.0f);
+  return in;
+}
+
+void VehicleController::fixed_update() {
+  Rigidbody* rb = rigidbody();
+  if (!rb) return;
+  btRaycastVehicle* v = ensure_vehicle(*rb);
+  if (!v) return;
+  apply_suspension(*v);
+  used_ = gather_inputs();
+  const float dt = Engine::kFixedStep;
+
+  if (rb->is_kinematic) {
+    // Frozen: nothing drives or brakes, the body is held where it is.
+    for (int i = 0; i < kWheels; ++i) {
+      v->applyEngineForce(0, i);
+      v->setBrake(0, i);
+    }
+    speed = 0;
+    return;
+  }
+
+  speed = forward_speed();
+
+  // Gear: braking at a standstill reverses, gas at a standstill goes forward again.
+  bool gas_on = used_.gas > kPedal;
+  bool brake_on = used_.brake > kPedal;
+  if (auto_reverse) {
+    if (gear > 0 && brake_on && !gas_on && speed < kStandstill) gear = -1;
+    if (gear < 0 && gas_on && speed > -kStandstill) gear = 1;
+  } else {
+    gear = 1;
+  }
+  float throttle = gear > 0 ? used_.gas : used_.brake;
+  float braking = gear > 0 ? used_.brake : used_.gas;
+  if (used_.handbrake) {
+    throttle = 0;
+    braking = 1;
+  }
+  // No more drive past the top speed of the gear.
+  if (gear > 0 && speed >= max_speed) throttle = 0;
+  if (gear < 0 && -speed >= max_reverse_speed) throttle = 0;
+
+  int driven = drive == 2 ? 4 : 2;
+  float force = throttle * engine_force / static_cast<float>(driven) * static_cast<float>(gear);
+  float brake_impulse = braking * brake_force * dt / kWheels;
+  if (throttle <= 0 && braking <= 0) brake_impulse = idle_brake * dt / kWheels;
+  for (int i = 0; i < kWheels; ++i) {
+    bool is_driven = drive == 2 || (drive == 1) == is_front(i);
+    v->applyEngineForce(is_driven ? force : 0, i);
+    v->setBrake(brake_impulse, i);
+  }
+
+  // Steering: the front wheels turn toward the asked angle at a limited rate.
+  float target = std::clamp(used_.steer + used_.wheel, -1.0f, 1.0f) * max_steer;
+  float step = steer_speed * dt;
+  steer_angle_ += std::clamp(target - steer_angle_, -step, step);
+  for (int i = 0; i < 2; ++i) v->setSteeringValue(steer_angle_ * kDegToRad, i);
+}
+
+void VehicleController::late_update() {
+  btRaycastVehicle* v = bullet_vehicle();
+  if (!v) return;
+  for (int i = 0; i < kWheels && i < static_cast<int>(wheels.size()); ++i) {
+    GameObject* w = wheels[i].get();
+    if (!w) continue;
+    // Placing the wheel clears Bullet's contact flag; it must still tell the last step's.
+    bool grounded = v->getWheelInfo(i).m_raycastInfo.m_isInContact;
+    v->updateWheelTransform(i, false);
+    v->getWheelInfo(i).m_raycastInfo.m_isInContact = grounded;
+    const btTransform& t = v->getWheelTransformWS(i);
+    w->set_world_position(from_bt(t.getOrigin()));
+    w->set_world_rotation(from_bt(t.getRotation()));
+  }
+}
+
+}  // namespace kb
