@@ -1,11 +1,8 @@
-// Ops that need the renderer's state: material.
+// Ops that need the renderer: material, screenshot.
 #include "app/DriverOps.h"
 #include "platform/engine/Engine.h"
-
-#if __has_include("platform/engine/MeshRenderer.h")
 #include "platform/engine/MeshRenderer.h"
-#define KB_HAS_MESH_RENDERER 1
-#endif
+#include "platform/render/Offscreen.h"
 
 namespace kb::app {
 namespace {
@@ -14,7 +11,6 @@ namespace {
 // own copy once it has one.
 json material(const json& args) {
   GameObject& o = object_arg(args);
-#ifdef KB_HAS_MESH_RENDERER
   auto* r = o.get_component<MeshRenderer>();
   if (!r) throw DriverError("no MeshRenderer on \"" + engine().path_of(&o) + "\"");
   Material* m = r->current_material();
@@ -23,14 +19,22 @@ json material(const json& args) {
           {"color", to_answer(m->color)},
           {"texture", m->texture ? json(m->texture->name()) : json(nullptr)},
           {"shared", m == r->shared_material()}};
-#else
-  throw DriverError("no renderer: this build has no MeshRenderer for \"" + engine().path_of(&o) +
-                    "\"");
-#endif
+}
+
+// A PNG of the current frame: the window's, or the scenes rendered offscreen at the
+// headless screen's 1280 x 720.
+json screenshot(const json& args) {
+  std::string file = string_arg(args, "file");
+  std::string error;
+  if (!render::save_screenshot(file, &error)) throw DriverError("screenshot: " + error);
+  return {{"file", file}};
 }
 
 }  // namespace
 
-void add_render_ops() { add_driver_op("material", material); }
+void add_render_ops() {
+  add_driver_op("material", material);
+  add_driver_op("screenshot", screenshot);
+}
 
 }  // namespace kb::app

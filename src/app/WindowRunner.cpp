@@ -1,0 +1,146 @@
+#include "app/WindowRunner.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "app/WindowInput.h"
+#include "platform/engine/AdOverlay.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/render/AudioMixer.h"
+#include "platform/render/GlWindow.h"
+#include "platform/render/Offscreen.h"
+#include "platform/render/Renderer.h"
+
+namespace kb::app {
+
+namespace {
+
+constexpr const char* kHeadlessHint =
+    "  Run it headless instead:\n"
+    "    kerbside --headless                 plays the first scene without a window\n"
+    "    kerbside --headless --drive         takes automation commands on stdin\n"
+    "  or give it a virtual display:  xvfb-run -a kerbside\n";
+
+int no_window(const std::string& why) {
+  std::fprintf(stderr, "kerbside: cannot open the game window: %s\n%s", why.c_str(), kHeadlessHint);
+  return 2;
+}
+
+std::string timestamped(const std::string& dir) {
+  std::time_t now = std::time(nullptr);
+  char name[64];
+  std::strftime(name, sizeof name, "kerbside-%Y%m%d-%H%M%S.png", std::localtime(&now));
+  std::filesystem::path p = std::filesystem::path(dir) / name;
+  for (int i = 2; std::filesystem::exists(p); ++i)
+    p = std::filesystem::path(dir) /
+        (std::string(name, std::strlen(name) - 4) + "-" + std::to_string(i) + ".png");
+  return p.string();
+}
+
+}  // namespace
+
+int run_window(Engine& engine, const WindowOptions& o) {
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  bool asked_for_driver = chosen && *chosen;
+  if (!asked_for_driver && render::no_display_in_environment())
+    return no_window("there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+
+  // Touches come as touches only; the mouse is the mouse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  render::GlWindow window;
+  render::GlWindow::Options wo;
+  wo.width = o.width;
+  wo.height = o.height;
+  wo.vsync = o.vsync;
+  if (std::string e = window.open(wo); !e.empty()) return no_window(e);
+  if (!asked_for_driver && (render::GlWindow::video_driver() == "offscreen" ||
+                            render::GlWindow::video_driver() == "dummy"))
+    return no_window("SDL found no display, only its " + render::GlWindow::video_driver() +
+                     " driver");
+
+  render::Renderer renderer(engine.options().content_dir);
+  if (!renderer.init()) return no_window("the renderer's shaders do not build (see the log)");
+  // Asked between frames, the window's back buffer no longer holds the last picture:
+  // draw the current state again and read that.
+  render::set_screenshot_source([&](const std::string& path) {
+    int w = 0, h = 0;
+    window.drawable_size(w, h);
+    renderer.render(engine, w, h, 0);
+    return renderer.save_screenshot(path);
+  });
+
+  render::AudioMixer mixer;
+  if (o.sound) {
+    if (std::string e = mixer.open(); !e.empty()) log::warning("kerbside: no sound: " + e);
+  }
+
+  WindowInput input(engine);
+  int ww = 0, wh = 0;
+  window.window_size(ww, wh);
+  input.set_window_size(ww, wh);
+  AdOverlayState& ads = ad_overlay();
+  ads.interactive = true;
+  engine.app().set_launch_urls(true);
+
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  int sleep_setting = 0x7fffffff;
+  bool closed = false;
+  for (int frame = 0; !closed && (o.max_frames == 0 || frame < o.max_frames); ++frame) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) closed = true;
+      input.handle(e);
+    }
+    if (closed) break;
+
+    auto now = Clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    if (o.max_frames > 0) dt = 1.0f / 60;  // a counted run steps like a headless one
+    engine.frame(dt);
+    ads.tick(std::min(dt, Engine::kMaxFrame));
+    if (mixer.is_open()) mixer.update(engine);
+
+    int timeout = engine.app().sleep_timeout();
+    if (timeout != sleep_setting) {
+      if (timeout == -1)
+        SDL_DisableScreenSaver();
+      else
+        SDL_EnableScreenSaver();
+      sleep_setting = timeout;
+    }
+
+    int dw = 0, dh = 0;
+    window.drawable_size(dw, dh);
+    renderer.render(engine, dw, dh, 0);
+    if (input.take_screenshot_request()) {
+      std::string path = timestamped(o.screenshot_dir);
+      if (renderer.save_screenshot(path)) log::info("screenshot: " + path);
+    }
+    if (!o.final_screenshot.empty() && (o.max_frames > 0 && frame + 1 == o.max_frames))
+      renderer.save_screenshot(o.final_screenshot);
+    window.swap();
+    if (engine.quit_requested()) break;
+    // Without a vertical sync the loop would spin; hold it near 120 frames a second.
+    if (o.max_frames == 0 && SDL_GL_GetSwapInterval() == 0) {
+      float spent = std::chrono::duration<float>(Clock::now() - now).count();
+      if (spent < 1.0f / 120) SDL_Delay(static_cast<Uint32>((1.0f / 120 - spent) * 1000));
+    }
+  }
+
+  render::set_screenshot_source(nullptr);
+  ads.interactive = false;
+  mixer.close();
+  return 0;
+}
+
+}  // namespace kb::app

@@ -1,0 +1,26 @@
+#pragma once
+// The game in a window: SDL window with a GL ES 3.0 context, input from the mouse,
+// touch and keyboard, a frame of the engine then its picture, sound, the ads on
+// screen, and F12 screenshots.
+#include <string>
+
+namespace kb {
+class Engine;
+}
+
+namespace kb::app {
+
+struct WindowOptions {
+  int width = 1280, height = 720;
+  bool vsync = true;
+  bool sound = true;
+  int max_frames = 0;                // 0: until the game quits or the window closes
+  std::string screenshot_dir = ".";  // where F12 writes kerbside-<time>.png
+  std::string final_screenshot;      // written after the last frame, when set
+};
+
+// Runs until quit; returns the exit code: 0, or 2 when no window can be opened (with a
+// message on stderr that tells how to run headless).
+int run_window(Engine& engine, const WindowOptions& options = {});
+
+}  // namespace kb::app

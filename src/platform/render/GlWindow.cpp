@@ -1,0 +1,88 @@
+#include "platform/render/GlWindow.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+namespace kb::render {
+
+bool no_display_in_environment() {
+  auto set = [](const char* v) {
+    const char* s = std::getenv(v);
+    return s && *s;
+  };
+  return !set("DISPLAY") && !set("WAYLAND_DISPLAY");
+}
+
+void prefer_offscreen_without_display() {
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if ((!chosen || !*chosen) && no_display_in_environment())
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+}
+
+GlWindow::~GlWindow() { close(); }
+
+std::string GlWindow::video_driver() {
+  const char* d = SDL_GetCurrentVideoDriver();
+  return d ? d : "";
+}
+
+std::string GlWindow::open(const Options& o) {
+  close();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no video: ") + SDL_GetError();
+  video_inited_ = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
+  if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             o.width, o.height, flags);
+  if (!window_) {
+    std::string e = std::string("cannot open a window: ") + SDL_GetError();
+    close();
+    return e;
+  }
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    std::string e = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
+    close();
+    return e;
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+  return {};
+}
+
+void GlWindow::close() {
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) SDL_DestroyWindow(window_);
+  context_ = nullptr;
+  window_ = nullptr;
+  if (video_inited_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  video_inited_ = false;
+}
+
+void GlWindow::make_current() {
+  if (window_) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+}
+
+void GlWindow::swap() {
+  if (window_) SDL_GL_SwapWindow(window_);
+}
+
+void GlWindow::drawable_size(int& w, int& h) const {
+  w = h = 0;
+  if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+}
+
+void GlWindow::window_size(int& w, int& h) const {
+  w = h = 0;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+}
+
+}  // namespace kb::render

@@ -1,0 +1,51 @@
+#pragma once
+// An SDL window with a GL ES 3.0 context (depth and stencil). A hidden one serves
+// offscreen rendering; with no display, SDL's offscreen video driver gives a context
+// through EGL.
+#include <string>
+
+struct SDL_Window;
+
+namespace kb::render {
+
+class GlWindow {
+ public:
+  struct Options {
+    int width = 1280, height = 720;
+    std::string title = "Kerbside";
+    bool hidden = false;
+    bool resizable = true;
+    bool vsync = true;
+  };
+
+  GlWindow() = default;
+  ~GlWindow();
+  GlWindow(const GlWindow&) = delete;
+  GlWindow& operator=(const GlWindow&) = delete;
+
+  // Empty on success, else what went wrong.
+  std::string open(const Options& options);
+  void close();
+  bool is_open() const { return window_ != nullptr; }
+  SDL_Window* sdl_window() const { return window_; }
+  void make_current();
+  void swap();
+  // Pixels GL draws into, and the window's own size (input coordinates).
+  void drawable_size(int& w, int& h) const;
+  void window_size(int& w, int& h) const;
+  // The video driver SDL chose ("x11", "wayland", "offscreen").
+  static std::string video_driver();
+
+ private:
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool video_inited_ = false;
+};
+
+// Chooses SDL's offscreen video driver when no display is reachable (and the driver
+// was not chosen in the environment), so a context can be made without one.
+void prefer_offscreen_without_display();
+// True when neither an X nor a Wayland display is named in the environment.
+bool no_display_in_environment();
+
+}  // namespace kb::render

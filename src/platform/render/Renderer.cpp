@@ -1,0 +1,122 @@
+#include "platform/render/Renderer.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/engine/AdOverlay.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+
+namespace kb::render {
+
+Renderer::Renderer(std::filesystem::path content_dir) : textures_(std::move(content_dir)) {}
+
+Renderer::~Renderer() = default;
+
+bool Renderer::init() { return world_.init() && ui_.init(); }
+
+uint32_t Renderer::camera_feed(const GameObject& object, UvRect& uv) {
+  const Camera* cam = object.get_component<Camera>();
+  if (!cam || !cam->is_active_and_enabled() || !cam->render_to_texture) return 0;
+  auto it = mirrors_.find(cam->handle().index);
+  if (it == mirrors_.end() || it->second.first != cam->handle()) return 0;
+  // A render target's rows start at the bottom; a mirror shows left and right swapped.
+  uv = cam->mirror ? UvRect{1, 1, 0, 0} : UvRect{0, 1, 1, 0};
+  return it->second.second->texture();
+}
+
+void Renderer::render(const Engine& engine, int width, int height, GLuint target) {
+  stats_ = RenderStats();
+  world_.collect(engine, textures_);
+
+  // Cameras that draw into a texture first (the rear-view mirror).
+  for (Camera* cam : Camera::enabled_cameras()) {
+    if (!cam->render_to_texture) continue;
+    auto& slot = mirrors_[cam->handle().index];
+    if (slot.first != cam->handle() || !slot.second) {
+      slot.first = cam->handle();
+      slot.second = std::make_unique<RenderTarget>();
+    }
+    int w = std::clamp(static_cast<int>(cam->texture_size.x), 1, 4096);
+    int h = std::clamp(static_cast<int>(cam->texture_size.y), 1, 4096);
+    if (!slot.second->resize(w, h)) continue;
+    glBindFramebuffer(GL_FRAMEBUFFER, slot.second->framebuffer());
+    world_.draw(ViewSetup::from(*cam), w, h, stats_);
+  }
+  std::erase_if(mirrors_, [](auto& kv) { return !Ref<Camera>(kv.second.first); });
+
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  if (const Camera* main = Camera::main()) {
+    world_.draw(ViewSetup::from(*main), width, height, stats_);
+  } else if (const GameObject* view = Camera::main_view()) {
+    const Camera* cam = view->get_component<Camera>();
+    ViewSetup v = cam ? ViewSetup::from(*cam) : ViewSetup();
+    v.position = view->world_position();
+    v.rotation = view->world_rotation();
+    world_.draw(v, width, height, stats_);
+  } else {
+    // No camera sees the world: only the UI shows.
+    glViewport(0, 0, width, height);
+    glClearColor(0.04f, 0.04f, 0.05f, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  }
+
+  batch_.clear();
+  build_ui(
+      engine, &textures_, ui_.font(),
+      [this](const GameObject& cam, UvRect& uv) { return camera_feed(cam, uv); }, batch_);
+  build_ad_overlay(ad_overlay(), ui_.font(), batch_);
+  ui_.draw(batch_, UiViewport::fit(width, height), textures_.white(), stats_);
+
+  last_target_ = target;
+  last_width_ = width;
+  last_height_ = height;
+  if (++frames_ % 120 == 0) textures_.sweep();
+}
+
+Pixels Renderer::read_frame() const {
+  Pixels p;
+  if (last_width_ <= 0 || last_height_ <= 0) return p;
+  p.width = last_width_;
+  p.height = last_height_;
+  p.rgba.resize(size_t(p.width) * p.height * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, last_target_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+  // GL rows start at the bottom.
+  const size_t row = size_t(p.width) * 4;
+  std::vector<uint8_t> tmp(row);
+  for (int y = 0; y < p.height / 2; ++y) {
+    uint8_t* a = p.rgba.data() + y * row;
+    uint8_t* b = p.rgba.data() + (p.height - 1 - y) * row;
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+  for (size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;  // a picture, not a mask
+  return p;
+}
+
+bool write_png(const std::string& path, const Pixels& p) {
+  if (p.width <= 0 || p.height <= 0) return false;
+  if (!stbi_write_png(path.c_str(), p.width, p.height, 4, p.rgba.data(), p.width * 4)) {
+    log::error("screenshot: cannot write '" + path + "'");
+    return false;
+  }
+  return true;
+}
+
+bool Renderer::save_screenshot(const std::string& path) const {
+  Pixels p = read_frame();
+  if (p.width == 0) {
+    log::error("screenshot: nothing has been rendered yet");
+    return false;
+  }
+  return write_png(path, p);
+}
+
+}  // namespace kb::render

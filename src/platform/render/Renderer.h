@@ -1,0 +1,60 @@
+#pragma once
+// Draws the engine's live scenes: the mirror cameras into their textures, the main
+// camera's view of the world, the UI and the ads on top. Needs a current GL ES 3.0
+// context; the windowed runner and the offscreen screenshot both use it.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/engine/Object.h"
+#include "platform/render/Gl.h"
+#include "platform/render/RenderStats.h"
+#include "platform/render/TextureCache.h"
+#include "platform/render/TextureData.h"
+#include "platform/render/UiBatch.h"
+#include "platform/render/UiRenderer.h"
+#include "platform/render/WorldRenderer.h"
+
+namespace kb {
+class Engine;
+}
+
+namespace kb::render {
+
+class Renderer {
+ public:
+  explicit Renderer(std::filesystem::path content_dir);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // False (with the reason in the log) when the shaders do not build.
+  bool init();
+  // One frame into framebuffer `target` (0: the window) of width x height pixels.
+  void render(const Engine& engine, int width, int height, GLuint target = 0);
+  const RenderStats& stats() const { return stats_; }
+
+  // The last rendered frame, read back (rows from the top).
+  Pixels read_frame() const;
+  // Writes the last rendered frame as a PNG; false (with a log line) when it cannot.
+  bool save_screenshot(const std::string& path) const;
+
+ private:
+  uint32_t camera_feed(const GameObject& camera, UvRect& uv);
+
+  TextureCache textures_;
+  WorldRenderer world_;
+  UiRenderer ui_;
+  UiBatch batch_;
+  std::unordered_map<uint32_t, std::pair<Handle, std::unique_ptr<RenderTarget>>> mirrors_;
+  RenderStats stats_;
+  GLuint last_target_ = 0;
+  int last_width_ = 0, last_height_ = 0;
+  uint64_t frames_ = 0;
+};
+
+// Writes RGBA pixels (rows from the top) as a PNG; false when the file cannot be written.
+bool write_png(const std::string& path, const Pixels& pixels);
+
+}  // namespace kb::render

@@ -1,0 +1,73 @@
+// The driver's screenshot op through the real program, headless: the scenes rendered
+// offscreen into a PNG that shows what the scene puts where.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "app/KerbsideProcess.h"
+
+namespace {
+
+struct Png {
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgba;
+  const unsigned char* at(int x, int y) const { return &rgba[(size_t(y) * w + x) * 4]; }
+};
+Png read_png(const std::string& path) {
+  Png p;
+  int n = 0;
+  if (unsigned char* d = stbi_load(path.c_str(), &p.w, &p.h, &n, 4)) {
+    p.rgba.assign(d, d + size_t(p.w) * p.h * 4);
+    stbi_image_free(d);
+  }
+  return p;
+}
+
+TEST(DriverScreenshot, WritesThePictureOfTheCurrentFrame) {
+  kbtest::TempDir dir;
+  std::string closed = (dir.path / "closed.png").string(), open = (dir.path / "open.png").string();
+  std::ofstream(dir.path / "in.jsonl") << R"({"op": "screenshot", "file": ")" << closed << "\"}\n"
+                                       << R"({"op": "click", "path": "Canvas/Open"})"
+                                          "\n"
+                                       << R"({"op": "step"})"
+                                          "\n"
+                                       << R"({"op": "screenshot", "file": ")" << open << "\"}\n"
+                                       << R"({"op": "screenshot", "file": "/no/such/folder/x.png"})"
+                                          "\n"
+                                       << R"({"op": "screenshot"})"
+                                          "\n";
+  auto r = kbtest::run_kerbside(
+      {"--headless", "--drive", "--content", std::string(KB_SOURCE_DIR) + "/content", "--prefs",
+       ":memory:", "--scene", "DriverTest"},
+      (dir.path / "in.jsonl").string());
+  auto lines = r.out_lines();
+  ASSERT_EQ(lines.size(), 6u) << r.out << r.err;
+  EXPECT_EQ(nlohmann::json::parse(lines[0]), (nlohmann::json{{"ok", true}, {"file", closed}}));
+  auto bad = nlohmann::json::parse(lines[4]);
+  EXPECT_EQ(bad["ok"], false);
+  EXPECT_EQ(bad["error"], "screenshot: cannot write '/no/such/folder/x.png'");
+  EXPECT_EQ(nlohmann::json::parse(lines[5])["ok"], false);
+
+  Png a = read_png(closed);
+  ASSERT_EQ(a.w, 1280);
+  ASSERT_EQ(a.h, 720);
+  // The "Open" button, blue, centred 200 px left of and 150 px above the middle.
+  const unsigned char* button = a.at(640 - 200, 360 - 150);
+  EXPECT_GT(button[2], 180);
+  EXPECT_LT(button[0], 90);
+  // The panel opened by the click shows its white label below the middle.
+  Png b = read_png(open);
+  ASSERT_EQ(b.w, 1280);
+  auto bright = [](const Png& p) {
+    int n = 0;
+    for (int y = 360 + 200; y < 360 + 300; ++y)
+      for (int x = 640 - 300; x < 640 + 300; ++x) n += p.at(x, y)[0] > 200 && p.at(x, y)[1] > 200;
+    return n;
+  };
+  EXPECT_EQ(bright(a), 0);
+  EXPECT_GT(bright(b), 100);
+}
+
+}  // namespace
