@@ -83,8 +83,10 @@ void GameManagerScript::describe(Describer& d) {
   d.method("RightDriveFunction", &GameManagerScript::RightDriveFunction);
   d.method("MusicYesFunction", &GameManagerScript::MusicYesFunction);
   d.method("SoundNoFunction", &GameManagerScript::SoundNoFunction);
-  d.method("MusicSoundPositiveSliderFunction", &GameManagerScript::MusicSoundPositiveSliderFunction);
-  d.method("MusicSoundNegativeSliderFunction", &GameManagerScript::MusicSoundNegativeSliderFunction);
+  d.method("MusicSoundPositiveSliderFunction",
+           &GameManagerScript::MusicSoundPositiveSliderFunction);
+  d.method("MusicSoundNegativeSliderFunction",
+           &GameManagerScript::MusicSoundNegativeSliderFunction);
   d.method("CarSoundPositiveSliderFunction", &GameManagerScript::CarSoundPositiveSliderFunction);
   d.method("CarSoundNegativeSliderFunction", &GameManagerScript::CarSoundNegativeSliderFunction);
   d.method("LeftRightControll", &GameManagerScript::LeftRightControll);
@@ -123,8 +125,9 @@ void GameManagerScript::MainMenuSound() {
 
 float* GameManagerScript::minutes_entry() {
   // The stored level indexes the minutes like the templates; a missing entry counts as 0.
-  int count = LevelManagerScript::instance ? static_cast<int>(LevelManagerScript::instance->Levels.size())
-                                           : static_cast<int>(Minuts.size());
+  int count = LevelManagerScript::instance
+                  ? static_cast<int>(LevelManagerScript::instance->Levels.size())
+                  : static_cast<int>(Minuts.size());
   int l = levels::clamp_level(prefs().get_int(keys::NewCurrentLevel), count);
   return l < static_cast<int>(Minuts.size()) ? &Minuts[l] : nullptr;
 }

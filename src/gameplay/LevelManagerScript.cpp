@@ -20,7 +20,8 @@ void LevelManagerScript::describe(Describer& d) {
 
 void LevelManagerScript::awake() {
   if (!instance) instance = Ref<LevelManagerScript>(this);
-  int l = levels::clamp_level(prefs().get_int(keys::NewCurrentLevel), static_cast<int>(Levels.size()));
+  int l =
+      levels::clamp_level(prefs().get_int(keys::NewCurrentLevel), static_cast<int>(Levels.size()));
   if (l < static_cast<int>(Levels.size()) && Levels[l])
     SaveObject = Ref<GameObject>(engine().instantiate(*Levels[l]));
   else

@@ -1,6 +1,7 @@
 #include "gameplay/PlanColorChange.h"
 
 #include "gameplay/Levels.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/MeshRenderer.h"
 #include "platform/engine/PrefStore.h"
 #include "state/Keys.h"
@@ -13,6 +14,7 @@ void PlanColorChange::start() {
   if (PlanTexture.empty()) return;
   auto* renderer = game_object().get_component<MeshRenderer>();
   if (!renderer) return;
-  int k = levels::vehicle_index(prefs().get_int(keys::Currentlevel), static_cast<int>(PlanTexture.size()));
+  int k = levels::vehicle_index(prefs().get_int(keys::Currentlevel),
+                                static_cast<int>(PlanTexture.size()));
   renderer->material_instance()->texture = PlanTexture[k].shared();
 }

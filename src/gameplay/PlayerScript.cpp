@@ -42,7 +42,8 @@ void PlayerScript::on_trigger_enter(GameObject& other) {
     if (auto* anim = other.get_component<Animator>()) anim->set_enabled(true);
   } else if (other.compare_tag("particle")) {
     log::info("point is trigger");
-    if (ParticleArrayScript* chain = ParticleArrayScript::instance.get()) chain->NextParticleEffect();
+    if (ParticleArrayScript* chain = ParticleArrayScript::instance.get())
+      chain->NextParticleEffect();
   }
 }
 

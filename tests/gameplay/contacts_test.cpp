@@ -98,7 +98,8 @@ TEST_P(FinishTest, FreezesTheVehicleAndCompletesAfterItsDelay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FinishTest,
-                         ::testing::Values(FinishCase{"finish", 1.0}, FinishCase{"Finish_Point", 2.0}));
+                         ::testing::Values(FinishCase{"finish", 1.0},
+                                           FinishCase{"Finish_Point", 2.0}));
 
 TEST_F(Contacts, LifterStartsItsMotionAndNothingElse) {
   kb::GameObject& lifter = tagged("Lifter");

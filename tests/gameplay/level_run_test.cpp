@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "MiniLevel.h"
 #include "platform/engine/PrefStore.h"
 #include "state/Keys.h"
@@ -28,7 +30,11 @@ class CountdownTest : public ::testing::TestWithParam<Countdown> {};
 TEST_P(CountdownTest, FailsOnceWhenTheLastMinuteRunsOut) {
   MiniLevel m([](kb::PrefStore& p) { p.set_int(keys::NewCurrentLevel, GetParam().level); });
   double at = time_of_failure(m, GetParam().fails_at + 5);
-  EXPECT_NEAR(at, GetParam().fails_at, 1.5 / 60);
+  // Each minute ends in the first frame at or below 1.0 s, so it may run up to a frame
+  // long (float seconds counted down by frame steps).
+  int minutes = static_cast<int>(std::round((GetParam().fails_at - 59) / 59));
+  EXPECT_GE(at, GetParam().fails_at - 1e-6);
+  EXPECT_LE(at, GetParam().fails_at + (minutes + 1.5) * (1.0 / 60));
   EXPECT_FALSE(m.gm().TimerOn);
   EXPECT_EQ(kb::engine().time_scale(), 0.0f);
   // Time stands still under the failure panel.
@@ -110,8 +116,8 @@ TEST_P(CompletionTest, PaysAndUnlocks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CompletionTest,
-    ::testing::Values(Completion{0, 0, 3, 3, 60, 270, 4},        // the highest unlocked level
-                      Completion{60, 270, 4, 2, 100, 510, 4},    // below it: no unlock
+    ::testing::Values(Completion{0, 0, 3, 3, 60, 270, 4},      // the highest unlocked level
+                      Completion{60, 270, 4, 2, 100, 510, 4},  // below it: no unlock
                       Completion{0, 0, 7, 5, 100, 450, 7},
                       Completion{0, 0, 70, 70, 1400, 6300, 70},  // never past 70
                       Completion{50, 10, 0, 0, 50, 60, 1},       // level 0 pays the old bonus

@@ -58,12 +58,14 @@ TEST(Setup, WaitingColourIsAppliedOnceToTheSharedMaterial) {
 }
 
 TEST(Setup, NoColourUnlessOneIsWaiting) {
-  MiniLevel m([](kb::PrefStore& p) {
-    p.set_int(keys::ColorBecomeChange, 2);
-    p.set_float(keys::Color1, 1);
-  });
-  EXPECT_EQ(m.lm().BodyMateriasls[0]->color, (kb::Color{1, 1, 1, 1}));
-  EXPECT_EQ(m.t.prefs().get_int(keys::ColorBecomeChange), 2);
+  {
+    MiniLevel m([](kb::PrefStore& p) {
+      p.set_int(keys::ColorBecomeChange, 2);
+      p.set_float(keys::Color1, 1);
+    });
+    EXPECT_EQ(m.lm().BodyMateriasls[0]->color, (kb::Color{1, 1, 1, 1}));
+    EXPECT_EQ(m.t.prefs().get_int(keys::ColorBecomeChange), 2);
+  }
   MiniLevel empty;
   EXPECT_FALSE(empty.t.prefs().kind_of(keys::ColorBecomeChange).has_value());
 }
