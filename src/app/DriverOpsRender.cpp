@@ -1,5 +1,7 @@
 // Ops that need the renderer: material, screenshot.
 #include "app/DriverOps.h"
+#include "app/WindowAds.h"
+#include "platform/engine/AdOverlay.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/MeshRenderer.h"
 #include "platform/render/Offscreen.h"
@@ -22,11 +24,16 @@ json material(const json& args) {
 }
 
 // A PNG of the current frame: the window's, or the scenes rendered offscreen at the
-// headless screen's 1280 x 720.
+// headless screen's 1280 x 720 with the ads on screen as a player would see them.
 json screenshot(const json& args) {
   std::string file = string_arg(args, "file");
   std::string error;
-  if (!render::save_screenshot(file, &error)) throw DriverError("screenshot: " + error);
+  AdOverlayState& overlay = ad_overlay();
+  AdOverlayState kept = overlay;
+  if (!overlay.interactive) WindowAds().sync();  // headless runs keep ads as state only
+  bool ok = render::save_screenshot(file, &error);
+  overlay = kept;
+  if (!ok) throw DriverError("screenshot: " + error);
   return {{"file", file}};
 }
 

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "app/WindowAds.h"
 #include "app/WindowInput.h"
 #include "platform/engine/AdOverlay.h"
 #include "platform/engine/Application.h"
@@ -88,6 +89,8 @@ int run_window(Engine& engine, const WindowOptions& o) {
   input.set_window_size(ww, wh);
   AdOverlayState& ads = ad_overlay();
   ads.interactive = true;
+  WindowAds ad_screen;
+  ad_screen.begin();
   engine.app().set_launch_urls(true);
 
   using Clock = std::chrono::steady_clock;
@@ -107,6 +110,7 @@ int run_window(Engine& engine, const WindowOptions& o) {
     last = now;
     if (o.max_frames > 0) dt = 1.0f / 60;  // a counted run steps like a headless one
     engine.frame(dt);
+    ad_screen.sync();
     ads.tick(std::min(dt, Engine::kMaxFrame));
     if (mixer.is_open()) mixer.update(engine);
 

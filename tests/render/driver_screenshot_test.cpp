@@ -71,3 +71,41 @@ TEST(DriverScreenshot, WritesThePictureOfTheCurrentFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DriverScreenshot, ShowsTheAdsOnScreenAsThePlayerWouldSeeThem) {
+  kbtest::TempDir dir;
+  std::string shot = (dir.path / "ad.png").string();
+  std::ofstream(dir.path / "in.jsonl")
+      << R"({"op": "ads.configure", "primary": {"interstitial": {"fill": true, "latency": 0.1}, "player": "wait"}, "video": {"ready": {"video": false}}})"
+         "\n"
+      << R"({"op": "run", "seconds": 1})"
+         "\n"
+      << R"({"op": "load", "scene": "TulvaneSDK"})"
+         "\n"
+      << R"({"op": "run", "seconds": 1})"
+         "\n"
+      << R"({"op": "click", "path": "Canvas/AdBeforeGPButton"})"
+         "\n"
+      << R"({"op": "step"})"
+         "\n"
+      << R"({"op": "screenshot", "file": ")" << shot << "\"}\n"
+      << R"({"op": "ads.state"})"
+         "\n";
+  auto r = kbtest::run_kerbside({"--headless", "--drive", "--content",
+                                 std::string(KB_SOURCE_DIR) + "/content", "--prefs", ":memory:"},
+                                (dir.path / "in.jsonl").string());
+  auto lines = r.out_lines();
+  ASSERT_EQ(lines.size(), 8u) << r.out << r.err;
+  EXPECT_EQ(nlohmann::json::parse(lines[7])["showing"]["format"], "interstitial");
+  Png p = read_png(shot);
+  ASSERT_EQ(p.w, 1280);
+  // The yellow "Test Ad" badge in the top left corner.
+  const unsigned char* badge = p.at(40, 40);
+  EXPECT_GT(badge[0], 200);
+  EXPECT_GT(badge[1], 150);
+  EXPECT_LT(badge[2], 80);
+}
+
+}  // namespace

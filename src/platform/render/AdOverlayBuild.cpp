@@ -33,7 +33,7 @@ void build_ad_overlay(const AdOverlayState& ads, const FontAtlas& font, UiBatch&
     Rect r = ads.banner_rect();
     out.quad(r, {0.13f, 0.14f, 0.17f, 0.97f});
     frame(out, r, 2, kBadge);
-    Rect badge{r.x + 6, r.y + 6, std::min(86.0f, r.w * 0.3f), r.h - 12};
+    Rect badge{r.x + 6, r.y + 6, std::min(104.0f, r.w * 0.3f), r.h - 12};
     out.quad(badge, kBadge);
     out.text(font, "Test Ad", std::min(22.0f, badge.h * 0.45f), true, badge, 1, {0, 0, 0, 1});
     std::string label = ads.banner.label;

@@ -1,0 +1,79 @@
+#include "app/WindowAds.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/adnet/AdNetworks.h"
+#include "platform/engine/AdOverlay.h"
+
+namespace kb::app {
+
+namespace {
+
+// How each kind of full-screen ad plays: a still interstitial closes after a countdown;
+// rewarded videos play out (closing early forfeits the reward); the plain video can be
+// skipped.
+AdFullscreenView view_for(const adnet::SimulatedAdNetworks::ShowRecord& s) {
+  AdFullscreenView v;
+  v.network = s.network;
+  v.format = s.format;
+  if (s.format == "interstitial") {
+    v.countdown = 5;
+  } else if (s.format == "video") {
+    v.countdown = 5;
+    v.length = 12;
+    v.skippable = true;
+    v.title = "Test video";
+  } else {
+    v.countdown = 5;
+    v.length = 12;
+    v.title = "Test rewarded video";
+  }
+  return v;
+}
+
+}  // namespace
+
+void WindowAds::begin() {
+  if (auto* sim = adnet::simulated_networks())
+    sim->configure({{"primary", {{"player", "wait"}}}, {"video", {{"player", "wait"}}}});
+}
+
+void WindowAds::sync() {
+  AdOverlayState& overlay = ad_overlay();
+  adnet::SimulatedAdNetworks* sim = adnet::simulated_networks();
+  if (!sim) {
+    overlay.banner.visible = false;
+    if (shown_) overlay.hide_fullscreen();
+    shown_.reset();
+    return;
+  }
+
+  nlohmann::json state = sim->state_json();
+  const nlohmann::json& b = state["banner"];
+  overlay.banner.visible = b.value("visible", false) && b.value("loaded", false);
+  if (overlay.banner.visible) {
+    overlay.banner.network = "primary";
+    overlay.banner.position = b.value("position", 1);
+    overlay.banner.smart = b["size"].is_string();
+    if (b["size"].is_array() && b["size"].size() == 2)
+      overlay.banner.size_dp = {b["size"][0].get<float>(), b["size"][1].get<float>()};
+  }
+
+  const auto* top = sim->showing();
+  std::optional<size_t> now;
+  if (top) now = static_cast<size_t>(top - sim->shows().data());
+  if (now == shown_) return;
+  // The networks' top ad changed: ended by the player, by the driver, or a new one.
+  if (shown_ && overlay.fullscreen.active) overlay.hide_fullscreen();
+  shown_ = now;
+  if (!top) return;
+  AdFullscreenView v = view_for(*top);
+  v.end = [](const std::string& how) {
+    if (auto* s = adnet::simulated_networks())
+      if (auto action = adnet::player_action_from_name(how)) s->end_showing(*action);
+  };
+  overlay.show_fullscreen(std::move(v));
+}
+
+}  // namespace kb::app
