@@ -72,6 +72,9 @@ Engine::~Engine() {
   kept_.reset();
   active_.reset();
   components_.clear();
+  updaters_.clear();
+  fixed_updaters_.clear();
+  late_updaters_.clear();
   if (prefs_) prefs_->flush();
   prefs_.reset();
   for (auto& fn : reset_hooks()) fn();
@@ -120,23 +123,20 @@ void Engine::frame(float dt) {
   run_fixed_steps();
   for (auto& h : hooks_[static_cast<int>(FramePhase::AfterFixed)]) h();
   // 6. update
-  size_t n = components_.size();
+  size_t n = updaters_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c->info_->has_update && c->started_ && !c->dead_ && c->enabled_ &&
-        c->owner_->active_in_hierarchy_)
-      c->update();
+    Component* c = updaters_[i];
+    if (c->started_ && !c->dead_ && c->enabled_ && c->owner_->active_in_hierarchy_) c->update();
   }
   // 7. delayed calls, routines, hooks (tweens)
   run_delayed();
   run_routines();
   for (auto& h : hooks_[static_cast<int>(FramePhase::AfterDelayed)]) h();
   // 8. late update
-  n = components_.size();
+  n = late_updaters_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c->info_->has_late_update && c->started_ && !c->dead_ && c->enabled_ &&
-        c->owner_->active_in_hierarchy_)
+    Component* c = late_updaters_[i];
+    if (c->started_ && !c->dead_ && c->enabled_ && c->owner_->active_in_hierarchy_)
       c->late_update();
   }
   for (auto& h : hooks_[static_cast<int>(FramePhase::EndOfFrame)]) h();
@@ -144,25 +144,33 @@ void Engine::frame(float dt) {
   prefs_->end_frame();
 }
 
-void Engine::run_creation_and_starts() {
+void Engine::merge_new_components() {
   // New components join the frame lists in (execution order, creation) order.
-  if (!new_components_.empty()) {
-    std::vector<Component*> fresh;
-    fresh.swap(new_components_);
-    fresh.erase(std::remove_if(fresh.begin(), fresh.end(), [](Component* c) { return c->dead_; }),
-                fresh.end());
-    std::stable_sort(fresh.begin(), fresh.end(), [](const Component* a, const Component* b) {
-      int oa = a->info_->execution_order, ob = b->info_->execution_order;
-      return oa != ob ? oa < ob : a->seq_ < b->seq_;
-    });
-    size_t mid = components_.size();
-    components_.insert(components_.end(), fresh.begin(), fresh.end());
-    std::inplace_merge(components_.begin(), components_.begin() + mid, components_.end(),
-                       [](const Component* a, const Component* b) {
-                         int oa = a->info_->execution_order, ob = b->info_->execution_order;
-                         return oa != ob ? oa < ob : a->seq_ < b->seq_;
-                       });
-  }
+  if (new_components_.empty()) return;
+  std::vector<Component*> fresh;
+  fresh.swap(new_components_);
+  fresh.erase(std::remove_if(fresh.begin(), fresh.end(), [](Component* c) { return c->dead_; }),
+              fresh.end());
+  auto before = [](const Component* a, const Component* b) {
+    int oa = a->info_->execution_order, ob = b->info_->execution_order;
+    return oa != ob ? oa < ob : a->seq_ < b->seq_;
+  };
+  std::stable_sort(fresh.begin(), fresh.end(), before);
+  auto join = [&](std::vector<Component*>& list, bool TypeInfo::*hook) {
+    size_t mid = list.size();
+    for (Component* c : fresh)
+      if (!hook || c->info_->*hook) list.push_back(c);
+    if (list.size() != mid)
+      std::inplace_merge(list.begin(), list.begin() + mid, list.end(), before);
+  };
+  join(components_, nullptr);
+  join(updaters_, &TypeInfo::has_update);
+  join(fixed_updaters_, &TypeInfo::has_fixed_update);
+  join(late_updaters_, &TypeInfo::has_late_update);
+}
+
+void Engine::run_creation_and_starts() {
+  merge_new_components();
   // Starts may enable more components; those start in the same step.
   while (!to_start_.empty()) {
     std::vector<Component*> batch;
@@ -185,11 +193,10 @@ void Engine::run_fixed_steps() {
   while (fixed_accumulator_ >= kFixedStep - 1e-7) {
     fixed_accumulator_ -= kFixedStep;
     in_fixed_ = true;
-    size_t n = components_.size();
+    size_t n = fixed_updaters_.size();
     for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (c->info_->has_fixed_update && c->started_ && !c->dead_ && c->enabled_ &&
-          c->owner_->active_in_hierarchy_)
+      Component* c = fixed_updaters_[i];
+      if (c->started_ && !c->dead_ && c->enabled_ && c->owner_->active_in_hierarchy_)
         c->fixed_update();
     }
     if (active_) active_->for_each_extension([](SceneExtension& e) { e.fixed_step(kFixedStep); });
@@ -427,8 +434,8 @@ void Engine::free_destroyed() {
   if (!components_dirty_) return;
   components_dirty_ = false;
   auto dead = [](Component* c) { return c->dead_; };
-  components_.erase(std::remove_if(components_.begin(), components_.end(), dead),
-                    components_.end());
+  for (auto* list : {&components_, &updaters_, &fixed_updaters_, &late_updaters_})
+    list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
   new_components_.erase(std::remove_if(new_components_.begin(), new_components_.end(), dead),
                         new_components_.end());
   to_start_.erase(std::remove_if(to_start_.begin(), to_start_.end(), dead), to_start_.end());

@@ -188,6 +188,7 @@ class Engine {
   void run_routines();
   void free_destroyed();
   void register_component(Component* c);
+  void merge_new_components();
   void object_became_active(GameObject* o);
   void object_became_inactive(GameObject* o);
   void mark_destroyed(GameObject* o);
@@ -213,7 +214,10 @@ class Engine {
   std::vector<std::function<void(Scene&)>> extension_factories_;
   std::function<std::string(Scene&)> before_activation_;
 
-  std::vector<Component*> components_;  // sorted by (execution order, creation)
+  // Every live component, and those whose type has each per-frame hook; all sorted by
+  // (execution order, creation), so a frame walks only the components that need it.
+  std::vector<Component*> components_;
+  std::vector<Component*> updaters_, fixed_updaters_, late_updaters_;
   std::vector<Component*> new_components_;
   std::vector<Component*> to_start_;
   uint64_t next_seq_ = 1;

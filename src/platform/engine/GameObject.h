@@ -102,6 +102,7 @@ class GameObject : public Object {
   Quat rotation_{};
   Vec3 scale_{1, 1, 1};
   uint32_t pose_version_ = 0;
+  uint32_t moved_mark_ = 0;  // the scene's move epoch this object was last listed in
 };
 
 template <class T>

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Assets.h"
@@ -48,6 +49,13 @@ class Scene {
   AssetTable& assets() { return assets_; }
   const AssetTable& assets() const { return assets_; }
 
+  // Objects whose pose was changed by code (not by physics) since the last take, each
+  // once; the scene's physics takes them every step instead of looking at every body.
+  std::vector<Ref<GameObject>> take_moved() {
+    ++moved_epoch_;
+    return std::exchange(moved_, {});
+  }
+
   template <class E>
   E* extension() const {
     auto it = extensions_.find(std::type_index(typeid(E)));
@@ -71,6 +79,8 @@ class Scene {
   bool live_ = false;  // objects of a scene being built run no handlers
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
+  std::vector<Ref<GameObject>> moved_;
+  uint32_t moved_epoch_ = 1;
   AssetTable assets_;
   std::map<std::type_index, std::unique_ptr<SceneExtension>> extensions_;
   std::vector<std::type_index> extension_order_;

@@ -47,7 +47,7 @@ Vec3 abs3(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld() {
+PhysicsWorld::PhysicsWorld(Scene* scene) : scene_(scene) {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
@@ -480,10 +480,14 @@ void PhysicsWorld::refresh_moving() {
   moving_dirty_ = false;
   moving_.clear();
   watches_.clear();
+  watch_index_.clear();
   for (auto& b : bodies_) {
     if (!b->in_world) continue;
     if (b->kind == PhysicsBody::Kind::Dynamic || b->follows) moving_.push_back(b.get());
-    if (!b->follows) watches_.push_back({b->owner, b->pose_version, b.get()});
+    if (!b->follows) {
+      watch_index_[b->owner].push_back(watches_.size());
+      watches_.push_back({b->owner, b->pose_version, b.get()});
+    }
   }
 }
 
@@ -508,18 +512,30 @@ void PhysicsWorld::follow_moves() {
   for (PhysicsBody* b : moving_)
     if (b->follows) teleport(b);
   bool rebuilt = false;
-  for (Watch& w : watches_) {
+  auto check = [&](Watch& w) {
     uint32_t v = w.owner->pose_version();
-    if (v == w.version) continue;
+    if (v == w.version) return;
     w.version = v;
     PhysicsBody* b = w.body;
     b->pose_version = v;
     if (!(b->owner->world_scale() == b->scale)) {
       rebuild(b);
       rebuilt = true;
-      continue;
+      return;
     }
     teleport(b);
+  };
+  if (scene_) {
+    // Only objects moved by code since the last step can need a teleport.
+    for (const Ref<GameObject>& moved : scene_->take_moved()) {
+      GameObject* o = moved.get();
+      if (!o) continue;
+      auto it = watch_index_.find(o);
+      if (it == watch_index_.end()) continue;
+      for (size_t i : it->second) check(watches_[i]);
+    }
+  } else {
+    for (Watch& w : watches_) check(w);
   }
   if (rebuilt) refresh_moving();
 }

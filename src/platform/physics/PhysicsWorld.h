@@ -49,7 +49,7 @@ struct PhysicsBody {
 
 class PhysicsWorld : public SceneExtension {
  public:
-  PhysicsWorld();
+  explicit PhysicsWorld(Scene* scene = nullptr);
   ~PhysicsWorld() override;
 
   // The world of an object's scene, or null.
@@ -125,6 +125,9 @@ class PhysicsWorld : public SceneExtension {
     PhysicsBody* body;
   };
   std::vector<Watch> watches_;
+  Scene* scene_ = nullptr;
+  // Watches by object, for the scene's list of objects moved by code.
+  std::unordered_map<const GameObject*, std::vector<size_t>> watch_index_;
   bool moving_dirty_ = false;
   // Scratch lists of the contact pass, kept to avoid allocating every step.
   struct Candidate {

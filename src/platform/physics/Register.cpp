@@ -17,7 +17,7 @@ void register_physics_types() {
 void register_physics_install(kb::Engine& engine) {
   engine.add_scene_extension_factory([](kb::Scene& scene) {
     scene.add_extension(std::type_index(typeid(kb::PhysicsWorld)),
-                        std::make_unique<kb::PhysicsWorld>());
+                        std::make_unique<kb::PhysicsWorld>(&scene));
   });
   // Bodies of objects created in a frame are built at its end, so a scene's load frame
   // pays for its bodies rather than its first frame of play.

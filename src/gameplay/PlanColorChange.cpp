@@ -1,0 +1,20 @@
+#include "gameplay/PlanColorChange.h"
+
+#include "gameplay/Levels.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/MeshRenderer.h"
+#include "platform/engine/PrefStore.h"
+#include "state/Keys.h"
+
+using namespace kb;
+
+void PlanColorChange::describe(Describer& d) { d.field("PlanTexture", PlanTexture); }
+
+void PlanColorChange::start() {
+  if (PlanTexture.empty()) return;
+  auto* renderer = game_object().get_component<MeshRenderer>();
+  if (!renderer) return;
+  int k = levels::vehicle_index(prefs().get_int(keys::Currentlevel),
+                                static_cast<int>(PlanTexture.size()));
+  renderer->material_instance()->texture = PlanTexture[k].shared();
+}
