@@ -2,6 +2,7 @@
 // One offscreen GL context for the render tests, and pixel helpers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -42,6 +43,17 @@ class RenderTest : public ::testing::Test {
   static inline kb::render::Offscreen* offscreen_ = nullptr;
   static inline std::string open_error_;
 };
+
+// Where a camera at `eye` shows a world point, in pixels from the top left, worked out
+// by hand from the camera's own basis and its vertical field of view.
+inline kb::Vec2 project(kb::Vec3 eye, kb::Quat q, float fov, kb::Vec3 p, int w, int h) {
+  kb::Vec3 d = p - eye;
+  float x = d.dot(q.rotate({1, 0, 0})), y = d.dot(q.rotate({0, 1, 0})),
+        z = d.dot(q.rotate({0, 0, 1}));
+  float t = std::tan(fov * kb::kDegToRad / 2);
+  if (z <= 0.01f) return {-1e6f, -1e6f};
+  return {(x / (z * t * w / h) + 1) * 0.5f * w, (1 - y / (z * t)) * 0.5f * h};
+}
 
 struct Rgb {
   int r, g, b;
