@@ -55,10 +55,17 @@ const FieldInfo& field_arg(const json& args, const TypeInfo& type) {
   return *f;
 }
 
+// "enabled" belongs to every component: it reads and switches the component as the
+// enable op does, unless the type describes a field of that name itself.
+bool is_enabled_field(const json& args, const TypeInfo& type) {
+  return string_arg(args, "field") == "enabled" && !type.field("enabled");
+}
+
 json get(const json& args) {
   GameObject& o = object_arg(args);
   Component& c = component_arg(args, o);
   const TypeInfo& type = c.type();
+  if (is_enabled_field(args, type)) return {{"value", c.enabled()}};
   const FieldInfo& f = field_arg(args, type);
   return {{"value", to_json(f.get(type.field_ptr(c, f), engine().live_context()))}};
 }
@@ -67,8 +74,13 @@ json set(const json& args) {
   GameObject& o = object_arg(args);
   Component& c = component_arg(args, o);
   const TypeInfo& type = c.type();
-  const FieldInfo& f = field_arg(args, type);
   if (!args.contains("value")) throw DriverError("missing \"value\"");
+  if (is_enabled_field(args, type)) {
+    if (!args["value"].is_boolean()) throw DriverError(type.name + ".enabled: expected a bool");
+    c.set_enabled(args["value"].get<bool>());
+    return {{"value", c.enabled()}};
+  }
+  const FieldInfo& f = field_arg(args, type);
   FieldContext& ctx = engine().live_context();
   void* p = type.field_ptr(c, f);
   std::string err = f.set(p, from_json(args["value"]), ctx);

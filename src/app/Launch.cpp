@@ -5,9 +5,9 @@
 #include <iostream>
 #include <memory>
 
-#include "app/Demo.h"
 #include "app/Driver.h"
 #include "app/RegisterAll.h"
+#include "app/WindowRunner.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -92,10 +92,9 @@ int launch(const LaunchOptions& o) {
     run_frames(*engine, o.frames, dt);
     return 0;
   }
-  std::cout << "kerbside: the game window comes in a later version; showing the headless demo.\n";
-  Driver driver(dt);
-  run_demo(driver, std::cout);
-  return 0;
+  // A window opens addresses on the device for real.
+  engine->app().set_launch_urls(true);
+  return run_window(*engine, {});
 }
 
 }  // namespace kb::app

@@ -153,10 +153,13 @@ class Engine {
   Application& app() { return *app_; }
   bool quit_requested() const;
 
-  // Components of live objects (tests, benchmarks, the driver's locate).
+  // Components of live objects (tests, benchmarks, the driver's locate), including those
+  // that join the frame lists at the next frame.
   template <class F>
   void for_each_component(F&& fn) const {
     for (Component* c : components_)
+      if (c->alive()) fn(*c);
+    for (Component* c : new_components_)
       if (c->alive()) fn(*c);
   }
 
