@@ -1,0 +1,176 @@
+"""Tests of the course tool: python3 tools/course/test_course.py"""
+import math
+import os
+import sys
+
+sys.dont_write_bytecode = True  # keep the tool folder clean
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from geometry import Box, Path, box_gap, point_box_distance  # noqa: E402
+from layout import WALL_T, Course, CourseError  # noqa: E402
+from level_file import level_object  # noqa: E402
+from pilot import drive  # noqa: E402
+import course as tool  # noqa: E402
+
+CAR = {"name": "Test", "body": "sedan", "color": "#ffffff", "width": 1.9, "length": 4.6,
+       "height": 1.5, "mass": 1250, "engine_force": 5600, "brake_force": 9500, "max_speed": 30,
+       "friction": 1.6, "max_steer": 32, "wheelbase": 2.7, "wheel_radius": 0.33, "drive": 0,
+       "spec": {}}
+
+
+def level(segments, **kw):
+    desc = {"level": kw.pop("number", 3), "seed": 5, "width": kw.pop("width", 10),
+            "segments": segments}
+    desc.update(kw)
+    return Course(desc, {})
+
+
+def find(obj, name):
+    if obj.get("name") == name:
+        return obj
+    for c in obj.get("children", []):
+        hit = find(c, name)
+        if hit:
+            return hit
+    return None
+
+
+class PathTest(unittest.TestCase):
+    def test_arcs_join_their_neighbours(self):
+        cases = [(90, 20), (-90, 20), (45, 60), (-150, 14), (180, 12)]
+        for angle, radius in cases:
+            with self.subTest(angle=angle, radius=radius):
+                p = Path()
+                p.straight(10)
+                arc = p.arc(angle, radius)
+                self.assertAlmostEqual(arc.length, math.radians(abs(angle)) * radius)
+                self.assertAlmostEqual(p.end_heading, angle)
+                # The arc stays at its radius from its centre all along.
+                c = arc.center()
+                for k in range(11):
+                    x, z = arc.point_at(arc.s0 + arc.length * k / 10)
+                    self.assertAlmostEqual(math.hypot(x - c[0], z - c[1]), radius, places=6)
+                nxt = p.straight(5)
+                self.assertAlmostEqual(nxt.start[0], arc.end[0])
+                self.assertAlmostEqual(nxt.start[1], arc.end[1])
+
+    def test_right_turn_goes_toward_plus_x(self):
+        p = Path()
+        p.arc(90, 10)
+        x, z = p.end
+        self.assertAlmostEqual(x, 10)
+        self.assertAlmostEqual(z, 10)
+
+
+class BoxTest(unittest.TestCase):
+    def test_gap_between_boxes(self):
+        a = Box((0, 0), 0, 2, 2)
+        for center, heading, want in [((3, 0), 0, 1.0), ((2, 0), 0, 0.0), ((1, 0), 0, -1.0),
+                                      ((0, 4), 45, 3 - math.sqrt(2))]:
+            with self.subTest(center=center, heading=heading):
+                self.assertAlmostEqual(box_gap(a, Box(center, heading, 2, 2)), want, places=6)
+
+
+class CourseTest(unittest.TestCase):
+    def test_walls_never_narrow_the_road(self):
+        for seg in ({"turn": 90, "radius": 14}, {"turn": -170, "radius": 20},
+                    {"turn": 35, "radius": 60}):
+            with self.subTest(seg=seg):
+                c = level([{"straight": 10}, seg, {"straight": 10}], width=9)
+                walls = [p.box for p in c.parts if p.group == "Walls" and p.name[0] == "W"]
+                s = 0.0
+                while s < c.path.length - 20:
+                    centre = c.path.point_at(s)
+                    near = min(point_box_distance(centre, w) for w in walls)
+                    self.assertGreaterEqual(near, 9 / 2 - 0.06, f"at s = {s:.1f}")
+                    s += 0.5
+
+    def test_racing_line_runs_from_the_start_through_the_finish(self):
+        c = level([{"straight": 30}, {"turn": 60, "radius": 25}, {"slalom": 4, "spacing": 16}])
+        (sx, sz), _ = c.start_pose
+        self.assertAlmostEqual(c.line[0][0], sx)
+        self.assertAlmostEqual(c.line[0][1], sz)
+        f = c.finish.box
+        self.assertTrue(any(point_box_distance(p, f) == 0 for p in c.line))
+        self.assertGreater(point_box_distance(c.line[-1], f), 5)
+
+    def test_rules_of_the_description(self):
+        bad = [
+            ([{"bay": 1}], "only drives forward"),
+            ([{"straight": 10, "turn": 30}], "exactly one kind"),
+            ([{"gate": 2.5}], "narrower than a vehicle"),
+            ([{"gate": 5, "offset": 4}], "into a wall"),
+            ([{"turn": 90, "radius": 6}], "too tight"),
+            ([{"slalom": 1}], "at least 2 cones"),
+            ([{"particles": 3}, {"particles": 3}], "one effect chain"),
+            ([{"chicane": 7}], "leaves"),
+            ([{"lifter": "drawbridge"}], "lifter is one of"),
+        ]
+        for segs, message in bad:
+            with self.subTest(segs=segs):
+                with self.assertRaises(CourseError) as e:
+                    level(segs)
+                self.assertIn(message, str(e.exception))
+        with self.assertRaises(CourseError):
+            level([{"straight": 10}], finish="goal")
+
+    def test_level_object_holds_what_the_rules_need(self):
+        c = level([{"straight": 20}, {"lifter": "gate"}, {"particles": 4, "spacing": 14}],
+                  finish="Finish_Point")
+        obj = level_object(c)
+        self.assertEqual(obj["children"][0]["name"], "Start")
+        finish = find(obj, "Finish")
+        self.assertEqual(finish["tag"], "Finish_Point")
+        self.assertEqual(finish["children"][0]["name"], "Flag")
+        self.assertIs(finish["children"][0]["active"], False)
+        self.assertTrue(finish["components"][0]["is_trigger"])
+        lifter = find(obj, "Lifter0")
+        self.assertEqual(lifter["tag"], "Lifter")
+        anim = [x for x in lifter["components"] if x["type"] == "Animator"][0]
+        self.assertIs(anim["enabled"], False)
+        self.assertEqual(find(lifter, "Boom")["include"], "levels/parts/boom.json")
+        chain = [x for x in obj["components"] if x["type"] == "ParticleArrayScript"][0]
+        self.assertEqual(chain["ParticleArray"], [f"Effects/Effect{k}" for k in range(4)])
+        effects = find(obj, "Effects")["children"]
+        self.assertEqual([e.get("active", True) for e in effects], [True, False, False, False])
+        markers = find(obj, "Markers")["children"]
+        self.assertEqual([m["tag"] for m in markers], ["particle"] * 3)
+
+
+class PilotTest(unittest.TestCase):
+    def test_drives_a_plain_course(self):
+        c = level([{"straight": 40}, {"turn": 90, "radius": 25}, {"straight": 30}])
+        r = drive(c, CAR)
+        self.assertTrue(r.finished)
+        self.assertIsNone(r.hit)
+        self.assertGreater(r.min_gap, 2.0)
+        self.assertLess(r.complete_time, 40)
+
+    def test_a_cone_on_the_line_is_hit(self):
+        c = level([{"straight": 60}])
+        # A fail cone right on the racing line, halfway.
+        from layout import Part
+        mid = c.path.point_at(35)
+        c.parts.append(Part("Obstacles", "Blocker", Box(mid, 0, 0.5, 0.5, 0, 0.9), mesh="cone",
+                            material="Cone", tag="fail", solid=True))
+        r = drive(c, CAR)
+        self.assertEqual(r.hit.split()[0], "Blocker")
+        self.assertFalse(r.finished)
+
+    def test_a_closed_lifter_gate_stops_a_fast_car_only_when_it_never_opens(self):
+        c = level([{"straight": 20}, {"lifter": "gate"}, {"straight": 20}])
+        self.assertIsNone(drive(c, CAR).hit)
+        c.lifters[0]["rise"] = 0.0  # a gate that never opens
+        self.assertIn("Boom", drive(c, CAR).hit)
+
+
+class CountdownTest(unittest.TestCase):
+    def test_countdown_lengths(self):
+        for minutes, seconds in [(0, 59), (1, 118), (2, 177), (4, 295)]:
+            self.assertEqual(tool.countdown(minutes), seconds)
+
+
+if __name__ == "__main__":
+    unittest.main()
