@@ -52,6 +52,8 @@ void for_each_object(GameObject& o, F&& fn) {
 
 RacingLine* Autopilot::racing_line() const {
   if (RacingLine* l = line.get()) return l;
+  // The nearest line is found once and kept while it stays in play.
+  if (RacingLine* l = found_.get(); l && l->is_active_and_enabled()) return l;
   VehicleController* v = vehicle();
   if (!v || !v->game_object().scene()) return nullptr;
   Vec3 at = flat(v->game_object().world_position());
@@ -69,10 +71,12 @@ RacingLine* Autopilot::racing_line() const {
         }
       }
     });
+  found_ = Ref<RacingLine>(best);
   return best;
 }
 
 void Autopilot::on_enable() {
+  found_ = nullptr;
   finished = false;
   started_line_ = false;
   segment = 0;

@@ -38,6 +38,7 @@ class Autopilot : public Component {
   void release();
 
   Ref<VehicleController> driven_;
+  mutable Ref<RacingLine> found_;
   bool started_line_ = false;
 };
 
