@@ -2,6 +2,7 @@
 #include "ads/TulvaneSDK.h"
 #include "gameplay/GameManagerScript.h"
 #include "gameplay/LevelManagerScript.h"
+#include "gameplay/SceneActions.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -9,15 +10,11 @@
 #include "state/Keys.h"
 
 using namespace kb;
+using gameplay::play;
+using gameplay::sdk;
+using gameplay::set_active;
 
 namespace {
-void set_active(const Ref<GameObject>& o, bool on) {
-  if (o) o->set_active(on);
-}
-void play(const Ref<AudioSource>& s) {
-  if (s) s->play();
-}
-TulvaneSDK* sdk() { return TulvaneSDK::instance.get(); }
 void show_banner() {
   if (auto* s = sdk()) s->ShowBanner();
 }

@@ -5,23 +5,23 @@
 #include "ads/TulvaneSDK.h"
 #include "gameplay/LevelManagerScript.h"
 #include "gameplay/Levels.h"
+#include "gameplay/SceneActions.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PrefStore.h"
 #include "state/Keys.h"
 
 using namespace kb;
+using gameplay::play;
+using gameplay::sdk;
+using gameplay::set_active;
 
 Ref<GameManagerScript> GameManagerScript::instance;
 
 namespace {
-void set_active(const Ref<GameObject>& o, bool on) {
-  if (o) o->set_active(on);
-}
 void show_text(const Ref<Text>& t, long long n) {
   if (t) t->text = std::to_string(n);
 }
-TulvaneSDK* sdk() { return TulvaneSDK::instance.get(); }
 }  // namespace
 
 void GameManagerScript::describe(Describer& d) {

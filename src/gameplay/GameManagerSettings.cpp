@@ -1,20 +1,18 @@
 // The level's hand-drive layout, settings panel, music, sound, volume and control-style
 // handlers.
 #include "gameplay/GameManagerScript.h"
+#include "gameplay/SceneActions.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PrefStore.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "state/Keys.h"
 
 using namespace kb;
+using gameplay::play;
+using gameplay::sdk;
+using gameplay::set_active;
 
 namespace {
-void set_active(const Ref<GameObject>& o, bool on) {
-  if (o) o->set_active(on);
-}
-void play(const Ref<AudioSource>& s) {
-  if (s) s->play();
-}
 // Volume steps of 0.04 inside the slider's range; the stepped value is stored.
 void step_slider(const Ref<Slider>& slider, float delta, std::string_view key) {
   if (!slider) return;
