@@ -29,9 +29,10 @@ import jsonfmt  # noqa: E402
 from layout import Course, CourseError  # noqa: E402
 from level_file import PART_NAMES, count_objects, level_file, part_prefab  # noqa: E402
 from pilot import drive  # noqa: E402
+import scene as scene_mod  # noqa: E402
 from scene import Ui, gameplay_scene  # noqa: E402
 from vehicles import VEHICLE_ASSETS, load_lineup, prefab  # noqa: E402
-from geometry import box_gap  # noqa: E402
+from geometry import box_gap, point_part_distance  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(HERE))
 CONTENT = os.path.join(ROOT, "content")
@@ -80,6 +81,21 @@ def bounds(courses):
     return (min(xs) - m, min(zs) - m), (max(xs) + m, max(zs) + m)
 
 
+def ground_cells(courses, tile):
+    """Ground tiles (grid cells) under any road of any course."""
+    cells = set()
+    for c in courses:
+        for p in c.parts:
+            if p.group != "Road":
+                continue
+            xs = [x for x, _ in p.box.corners()]
+            zs = [z for _, z in p.box.corners()]
+            for i in range(math.floor(min(xs) / tile), math.floor(max(xs) / tile) + 1):
+                for k in range(math.floor(min(zs) / tile), math.floor(max(zs) / tile) + 1):
+                    cells.add((i, k))
+    return cells
+
+
 def outputs():
     """Every generated file: path relative to the repository -> bytes."""
     desc, looks, lineup = load_sources()
@@ -88,16 +104,17 @@ def outputs():
     for c in courses:
         files[f"content/levels/level_{c.number:02d}.json"] = dump(level_file(c)).encode()
     for key, name in PART_NAMES.items():
-        files[f"content/levels/parts/{name}.json"] = dump(part_prefab(key)).encode()
+        files[f"content/parts/{name}.json"] = dump(part_prefab(key)).encode()
     for i, v in enumerate(lineup):
         files[f"content/prefabs/vehicles/vehicle_{i}.json"] = dump(prefab(v, i)).encode()
     files["content/prefabs/vehicles/vehicle_assets.json"] = dump(VEHICLE_ASSETS).encode()
     ui_errors = []
     box = bounds(courses)
+    cells = ground_cells(courses, scene_mod.TILE)
     for name in SCENES:
         ui = Ui()
         files[f"content/scenes/{name}.json"] = dump(
-            gameplay_scene(name, looks[name], courses, lineup, box, ui)).encode()
+            gameplay_scene(name, looks[name], courses, lineup, box, cells, ui)).encode()
         ui_errors += [f"{name}: {e}" for e in ui.fit_errors()]
     return files, courses, lineup, ui_errors
 
@@ -115,15 +132,14 @@ def overlaps(course):
             x, z = line[i]
             if abs(x - p.box.center[0]) > 40 or abs(z - p.box.center[1]) > 40:
                 continue
-            from geometry import point_box_distance
-            if point_box_distance((x, z), p.box) < 0.9:
+            if point_part_distance((x, z), p.box, p.radius) < 0.9:
                 errs.append(f"{p.name} stands on the racing line near point {i}")
                 break
     # Roads of stretches far apart along the course must not touch.
     for i, a in enumerate(road):
         for b in road[i + 1:]:
-            if abs(a.box.center[0] - b.box.center[0]) > 60 or \
-               abs(a.box.center[1] - b.box.center[1]) > 60:
+            if abs(a.box.center[0] - b.box.center[0]) > 130 or \
+               abs(a.box.center[1] - b.box.center[1]) > 130:
                 continue
             ia, ib = _piece_index(a.name), _piece_index(b.name)
             if abs(ia - ib) <= 1:
