@@ -9,6 +9,9 @@
   course.py table            the level table (length, minutes, emulated autopilot time,
                              obstacles) as Markdown
   course.py show N           one level's summary and its emulated drive with every vehicle
+  course.py draft N          a description for level N on the difficulty curve, with the
+                             fewest minutes that leave a fair margin (paste it into
+                             courses.json and edit)
 
 Sources: content/levels/courses.json (the courses), content/levels/looks.json (the two
 settings), content/prefabs/vehicles/lineup.json (the vehicles).
@@ -238,6 +241,8 @@ def cmd_table(args):
 
 
 def cmd_show(args):
+    import signal
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
     desc, looks, lineup = load_sources()
     courses = make_courses(desc)
     c = courses[args.level]
@@ -252,6 +257,27 @@ def cmd_show(args):
     return 0
 
 
+def cmd_draft(args):
+    import draft
+    _, _, lineup = load_sources()
+    for attempt in range(200):
+        desc = draft.draft(args.level, None if args.seed is None else args.seed + attempt)
+        try:
+            course = Course(desc, {})
+            if overlaps(course):
+                continue
+            desc["minutes"], _ = draft.fit_minutes(desc, {}, lineup, drive)
+        except CourseError:
+            continue
+        if not evaluate([Course(desc, {})], lineup)[1]:
+            print(json.dumps(desc))
+            return 0
+        if args.seed is None:
+            args.seed = 7000 + args.level + 1000 * (attempt + 1)
+    print("error: no draft passed the checks", file=sys.stderr)
+    return 2
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
     sub = ap.add_subparsers(dest="cmd", required=True)
@@ -261,10 +287,13 @@ def main():
     sub.add_parser("table")
     s = sub.add_parser("show")
     s.add_argument("level", type=int)
+    d = sub.add_parser("draft")
+    d.add_argument("level", type=int)
+    d.add_argument("--seed", type=int)
     args = ap.parse_args()
     try:
         return {"build": cmd_build, "check": cmd_check, "table": cmd_table,
-                "show": cmd_show}[args.cmd](args)
+                "show": cmd_show, "draft": cmd_draft}[args.cmd](args)
     except CourseError as e:
         print("error:", e, file=sys.stderr)
         return 2
