@@ -9,6 +9,9 @@
   course.py table            the level table (length, minutes, emulated autopilot time,
                              obstacles) as Markdown
   course.py show N           one level's summary and its emulated drive with every vehicle
+  course.py draft N          a description for level N on the difficulty curve, with the
+                             fewest minutes that leave a fair margin (paste it into
+                             courses.json and edit)
 
 Sources: content/levels/courses.json (the courses), content/levels/looks.json (the two
 settings), content/prefabs/vehicles/lineup.json (the vehicles).
@@ -29,9 +32,10 @@ import jsonfmt  # noqa: E402
 from layout import Course, CourseError  # noqa: E402
 from level_file import PART_NAMES, count_objects, level_file, part_prefab  # noqa: E402
 from pilot import drive  # noqa: E402
+import scene as scene_mod  # noqa: E402
 from scene import Ui, gameplay_scene  # noqa: E402
 from vehicles import VEHICLE_ASSETS, load_lineup, prefab  # noqa: E402
-from geometry import box_gap  # noqa: E402
+from geometry import box_gap, point_part_distance  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(HERE))
 CONTENT = os.path.join(ROOT, "content")
@@ -80,6 +84,21 @@ def bounds(courses):
     return (min(xs) - m, min(zs) - m), (max(xs) + m, max(zs) + m)
 
 
+def ground_cells(courses, tile):
+    """Ground tiles (grid cells) under any road of any course."""
+    cells = set()
+    for c in courses:
+        for p in c.parts:
+            if p.group != "Road":
+                continue
+            xs = [x for x, _ in p.box.corners()]
+            zs = [z for _, z in p.box.corners()]
+            for i in range(math.floor(min(xs) / tile), math.floor(max(xs) / tile) + 1):
+                for k in range(math.floor(min(zs) / tile), math.floor(max(zs) / tile) + 1):
+                    cells.add((i, k))
+    return cells
+
+
 def outputs():
     """Every generated file: path relative to the repository -> bytes."""
     desc, looks, lineup = load_sources()
@@ -88,16 +107,17 @@ def outputs():
     for c in courses:
         files[f"content/levels/level_{c.number:02d}.json"] = dump(level_file(c)).encode()
     for key, name in PART_NAMES.items():
-        files[f"content/levels/parts/{name}.json"] = dump(part_prefab(key)).encode()
+        files[f"content/parts/{name}.json"] = dump(part_prefab(key)).encode()
     for i, v in enumerate(lineup):
         files[f"content/prefabs/vehicles/vehicle_{i}.json"] = dump(prefab(v, i)).encode()
     files["content/prefabs/vehicles/vehicle_assets.json"] = dump(VEHICLE_ASSETS).encode()
     ui_errors = []
     box = bounds(courses)
+    cells = ground_cells(courses, scene_mod.TILE)
     for name in SCENES:
         ui = Ui()
         files[f"content/scenes/{name}.json"] = dump(
-            gameplay_scene(name, looks[name], courses, lineup, box, ui)).encode()
+            gameplay_scene(name, looks[name], courses, lineup, box, cells, ui)).encode()
         ui_errors += [f"{name}: {e}" for e in ui.fit_errors()]
     return files, courses, lineup, ui_errors
 
@@ -115,15 +135,14 @@ def overlaps(course):
             x, z = line[i]
             if abs(x - p.box.center[0]) > 40 or abs(z - p.box.center[1]) > 40:
                 continue
-            from geometry import point_box_distance
-            if point_box_distance((x, z), p.box) < 0.9:
+            if point_part_distance((x, z), p.box, p.radius) < 0.9:
                 errs.append(f"{p.name} stands on the racing line near point {i}")
                 break
     # Roads of stretches far apart along the course must not touch.
     for i, a in enumerate(road):
         for b in road[i + 1:]:
-            if abs(a.box.center[0] - b.box.center[0]) > 60 or \
-               abs(a.box.center[1] - b.box.center[1]) > 60:
+            if abs(a.box.center[0] - b.box.center[0]) > 130 or \
+               abs(a.box.center[1] - b.box.center[1]) > 130:
                 continue
             ia, ib = _piece_index(a.name), _piece_index(b.name)
             if abs(ia - ib) <= 1:
@@ -222,6 +241,8 @@ def cmd_table(args):
 
 
 def cmd_show(args):
+    import signal
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
     desc, looks, lineup = load_sources()
     courses = make_courses(desc)
     c = courses[args.level]
@@ -236,6 +257,27 @@ def cmd_show(args):
     return 0
 
 
+def cmd_draft(args):
+    import draft
+    _, _, lineup = load_sources()
+    for attempt in range(200):
+        desc = draft.draft(args.level, None if args.seed is None else args.seed + attempt)
+        try:
+            course = Course(desc, {})
+            if overlaps(course):
+                continue
+            desc["minutes"], _ = draft.fit_minutes(desc, {}, lineup, drive)
+        except CourseError:
+            continue
+        if not evaluate([Course(desc, {})], lineup)[1]:
+            print(json.dumps(desc))
+            return 0
+        if args.seed is None:
+            args.seed = 7000 + args.level + 1000 * (attempt + 1)
+    print("error: no draft passed the checks", file=sys.stderr)
+    return 2
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
     sub = ap.add_subparsers(dest="cmd", required=True)
@@ -245,10 +287,13 @@ def main():
     sub.add_parser("table")
     s = sub.add_parser("show")
     s.add_argument("level", type=int)
+    d = sub.add_parser("draft")
+    d.add_argument("level", type=int)
+    d.add_argument("--seed", type=int)
     args = ap.parse_args()
     try:
         return {"build": cmd_build, "check": cmd_check, "table": cmd_table,
-                "show": cmd_show}[args.cmd](args)
+                "show": cmd_show, "draft": cmd_draft}[args.cmd](args)
     except CourseError as e:
         print("error:", e, file=sys.stderr)
         return 2

@@ -189,3 +189,17 @@ def point_box_distance(p, box):
     x = abs(dot(v, r)) - box.across / 2
     z = abs(dot(v, d)) - box.along / 2
     return math.hypot(max(x, 0.0), max(z, 0.0))
+
+
+def part_gap(box, other, radius=None):
+    """Gap between a box and a part that is a box or, with radius, a disc of that radius
+    centred on `other`'s centre."""
+    if radius is None:
+        return box_gap(box, other)
+    return point_box_distance(other.center, box) - radius
+
+
+def point_part_distance(p, box, radius=None):
+    if radius is None:
+        return point_box_distance(p, box)
+    return math.hypot(p[0] - box.center[0], p[1] - box.center[1]) - radius

@@ -7,16 +7,16 @@ on the centreline, so segments can be put in any order.
 import math
 import random
 
-from geometry import Box, Path, add, direction, right_of, point_box_distance
+from geometry import Box, Path, add, direction, right_of, point_part_distance
 
-WALL_T = 0.8  # wall thickness
+WALL_T = 1.0  # wall thickness
 WALL_H = 1.1
 ROAD_T = 0.2  # road slab thickness; its top is the driving surface at y = 0
-STRAIGHT_PIECE = 60.0  # longest single wall or road box
-MAX_CHORD = 36.0  # degrees of arc per wall box
-MAX_SAG = 0.75  # metres a wall chord may stand off the arc (under WALL_T)
-LINE_STEP = 2.5  # spacing of the racing line's points in bends
-LINE_MAX = 10.0  # and on straights
+STRAIGHT_PIECE = 200.0  # longest single wall or road box
+MAX_CHORD = 40.0  # degrees of arc per wall box
+MAX_SAG = 0.95  # metres a wall chord may stand off the arc (under WALL_T)
+LINE_STEP = 3.5  # spacing of the racing line's points in bends
+LINE_MAX = 20.0  # and on straights
 START_S = 5.0  # vehicle start along the first straight
 START_LEN = 16.0
 FINISH_LEN = 36.0
@@ -56,6 +56,7 @@ class Part:
         self.scale = scale
         self.children = []
         self.extra = {}
+        self.radius = None  # a round part: its rim seen from above
 
 
 class Course:
@@ -144,7 +145,8 @@ class Course:
         tag = seg.get("tag", "fail")
         if n < 2:
             raise CourseError(f"{where}: a slalom has at least 2 cones")
-        amp = float(seg.get("offset", width / 4 + 0.15))
+        # Halfway between cone and wall, plus what the autopilot cuts off at each cone.
+        amp = float(seg.get("offset", width * 0.33 + 0.15))
         s0 = self.path.length
         p = self._straight((n + 1) * spacing, width)
         side = 1 if self.rng.random() < 0.5 else -1
@@ -401,32 +403,40 @@ class Course:
         ang = abs(piece.angle)
         ro_face = r + width / 2  # outer edge of the road
         ri_face = r - width / 2  # inner edge
-        # The outer wall's face is a polygon around the outer edge (touching it mid-chord),
-        # the inner wall's face a polygon inside the inner edge (touching it at the
-        # corners), so the road is never narrower than its width. MAX_SAG bounds how far
-        # the outer polygon's corners stand off, which also keeps them overlapping the
-        # straight walls they meet.
+        sign = 1 if piece.angle > 0 else -1
+        c0 = piece.center()
+        # Inside the bend, one round island whose rim is the road's inner edge. The straights
+        # that meet the bend run along its rim, so it stands in the way of nothing.
+        self._island(c0, ri_face, f"I{idx}")
+        # The outer wall's face is a polygon around the outer edge, touching it mid-chord, so
+        # the road is never narrower than its width. MAX_SAG bounds how far its corners stand
+        # off, which also keeps them overlapping the straight walls they meet.
         max_d = min(MAX_CHORD, 2 * math.degrees(math.acos(ro_face / (ro_face + MAX_SAG))))
         n = max(1, math.ceil(ang / max_d - 1e-9))
         half = math.radians(ang / n / 2)
-        sign = 1 if piece.angle > 0 else -1
-        c0 = piece.center()
+        corner = ro_face / math.cos(half) + WALL_T  # farthest reach of the outer wall
         for k in range(n):
             s_mid = piece.s0 + (k + 0.5) * piece.length / n
             h = piece.heading_at(s_mid)
-            # Points at radius rho on the chord's middle ray from the centre.
-            def at(rho):
+
+            def at(rho):  # on the chord's middle ray from the centre
                 return add(c0, right_of(h), -sign * rho)
 
-            along_road = 2 * (ro_face + WALL_T) * math.tan(half) + 0.1
-            self._road_box(at(r), h, width + 2 * WALL_T + 0.6, along_road, f"R{idx}_{k}")
-            along_o = 2 * (ro_face + WALL_T) * math.tan(half) + 0.05
-            along_i = 2 * ri_face * math.sin(half) + 0.05
-            outer = "R" if sign < 0 else "L"
-            inner = "L" if sign < 0 else "R"
-            self._wall(at(ro_face + WALL_T / 2), h, along_o, f"W{idx}_{k}{outer}")
-            self._wall(at(ri_face * math.cos(half) - WALL_T / 2), h, along_i,
-                       f"W{idx}_{k}{inner}")
+            # Road from under the island out under the outer wall's corners.
+            inner = ri_face * math.cos(half) - 0.5
+            outer = ro_face / math.cos(half) + WALL_T / 2
+            self._road_box(at((inner + outer) / 2), h, outer - inner,
+                           2 * corner * math.tan(half) + 0.1, f"R{idx}_{k}")
+            side = "R" if sign < 0 else "L"
+            self._wall(at(ro_face + WALL_T / 2), h, 2 * (ro_face + WALL_T) * math.tan(half) + 0.05,
+                       f"W{idx}_{k}{side}")
+
+    def _island(self, c, radius, name):
+        box = Box(c, 0.0, 2 * radius, 2 * radius, 0.0, WALL_H)
+        part = Part("Walls", name, box, mesh="cylinder", material="Island", tag="Barrier",
+                    solid=True)
+        part.radius = radius
+        self.parts.append(part)
 
     # ---- racing line ----
 
@@ -477,8 +487,8 @@ class Course:
     # ---- decoration ----
 
     def _decor(self):
-        n = self.desc.get("decor", 4 + self.rng.randint(0, 4))
-        solids = [p.box for p in self.parts if p.group in ("Road", "Walls")]
+        n = self.desc.get("decor", 2)
+        solids = [p for p in self.parts if p.group in ("Road", "Walls")]
         placed = 0
         tries = 0
         while placed < n and tries < n * 20:
@@ -488,7 +498,7 @@ class Course:
             w = self._width_at(s)
             off = side * (w / 2 + WALL_T + self.rng.uniform(4.0, 14.0))
             c = self.path.point_at(s, off)
-            if any(point_box_distance(c, b) < 3.5 for b in solids):
+            if any(point_part_distance(c, p.box, p.radius) < 3.5 for p in solids):
                 continue
             size = self.rng.uniform(2.4, 4.0)
             height = size * self.rng.uniform(1.6, 2.2)
@@ -511,16 +521,3 @@ class Course:
             if p.solid and p.tag in ("Barrier", "fail"):
                 out.append(p)
         return out
-
-    def object_count(self):
-        def count(p):
-            return 1 + sum(count(c) for c in p.children)
-
-        groups = {p.group for p in self.parts if p.group}
-        total = 1 + 1 + len(groups) + 1  # root, start, groups, finish
-        total += sum(count(p) for p in self.parts)
-        total += sum(count(c) for c in self.finish.children)
-        total += len(self.markers) + len(self.effects)
-        if self.markers:
-            total += 2
-        return total

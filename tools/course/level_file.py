@@ -7,18 +7,25 @@ import math
 from geometry import direction, right_of, sub, dot
 
 START_HEIGHT = 0.62  # vehicle origin over the road at the start; every vehicle settles from here
-GROUP_ORDER = ["Road", "Walls", "Obstacles", "Lifters", "Markers", "Effects", "FinishArch",
-               "Decor"]
+GROUP_ORDER = ["Road", "Walls", "Obstacles", "Lifters", "Markers", "Effects", "Finish",
+               "FinishArch", "Decor"]
 
 
 def r3(v):
     out = round(v, 2)
-    return 0.0 if out == 0 else out
+    return int(out) if out == int(out) else out
+
+
+def r1(v):
+    out = round(v, 1)
+    return int(out) if out == int(out) else out
 
 
 def yaw(h):
     h = round(h % 360.0, 2)
-    return 0.0 if h in (0.0, 360.0) else h
+    if h in (0.0, 360.0):
+        return 0
+    return int(h) if h == int(h) else h
 
 
 def _local(part_box, parent_box):
@@ -31,7 +38,7 @@ def _local(part_box, parent_box):
     return (dot(v, r), dot(v, d)), part_box.heading - parent_box.heading
 
 
-# Shared part prefabs (content/levels/parts/): a level object names one and sets only its
+# Shared part prefabs (content/parts/): a level object names one and sets only its
 # place and size, which keeps the level files small and quick to load.
 PART_NAMES = {
     ("box", "Road", "Untagged", True): "road",
@@ -53,6 +60,7 @@ PART_NAMES = {
     ("box", "Flag", "Untagged", False): "flag",
     ("cylinder", "FlagPole", "Untagged", False): "pole",
     ("cone", "Tree", "Untagged", False): "tree",
+    ("cylinder", "Island", "Barrier", True): "island",
 }
 
 
@@ -61,7 +69,11 @@ def part_prefab(key):
     comps = [{"type": "MeshRenderer", "material": material}]
     if mesh != "box":
         comps[0] = {"type": "MeshRenderer", "mesh": mesh, "material": material}
-    if solid:
+    if solid and mesh == "cylinder" and material == "Island":
+        # A sphere the size of the drum: at the height of a vehicle its section is the
+        # drum's rim, and a sphere is one shape where a ring of boxes would be many.
+        comps.append({"type": "SphereCollider", "radius": 0.5})
+    elif solid:
         comps.append({"type": "BoxCollider"})
     obj = {"name": PART_NAMES[key]}
     if tag != "Untagged":
@@ -79,12 +91,13 @@ def _object(part, parent=None, parent_y=0.0):
     if part.material is not None:
         if key not in PART_NAMES:
             raise KeyError(f"no part prefab for {key}")
-        o = {"include": f"levels/parts/{PART_NAMES[key]}.json", "name": part.name}
+        o = {"include": f"parts/{PART_NAMES[key]}.json", "name": part.name}
     elif part.tag != "Untagged":
         o["tag"] = part.tag
     if part.extra.get("active") is False:
         o["active"] = False
-    o["position"] = [r3(x), r3(cy - parent_y), r3(z)]
+    # Centimetres up, decimetres across: enough for a course, and short to load.
+    o["position"] = [r1(x), r3(cy - parent_y), r1(z)]
     if yaw(h):
         o["rotation"] = [0, yaw(h), 0]
     comps = []
@@ -127,16 +140,14 @@ def level_object(course):
              "keys": lf["keys"]}]
     groups["Markers"] = list(course.markers)
     groups["Effects"] = list(course.effects)
+    groups["Finish"] = [course.finish]
+    # Every part straight under the root, in this order: no group objects to load.
     for g in GROUP_ORDER:
-        parts = groups.get(g, [])
-        if parts:
-            children.append({"name": g, "children": [_object(p) for p in parts]})
-    children.insert(children.index(next(c for c in children if c["name"] == "FinishArch")),
-                    _object(course.finish))
+        children += [_object(p) for p in groups.get(g, [])]
     root["children"] = children
     if course.effects:
         root["components"].append({"type": "ParticleArrayScript", "ParticleArray": [
-            f"Effects/{e.name}" for e in course.effects]})
+            e.name for e in course.effects]})
     return root
 
 

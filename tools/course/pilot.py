@@ -6,7 +6,7 @@ before running the game. The content test in the engine is the real proof.
 """
 import math
 
-from geometry import Box, box_gap, direction
+from geometry import Box, box_gap, direction, part_gap
 from vehicles import footprint
 
 DT = 0.02
@@ -175,7 +175,7 @@ def drive(course, vehicle, ap=AUTOPILOT, max_time=900.0):
             res.complete_time = t + delay
             return res
         for p, _ in solids:
-            _check(res, car, p, p.box, 0.0, t)
+            _check(res, car, p, p.box, 0.0, t, p.radius)
         for lf in lifters:
             frac = 0.0 if lf["at"] is None else min(1.0, (t - lf["at"]) / lf["seconds"])
             dy = lf["rise"] * frac
@@ -187,14 +187,14 @@ def drive(course, vehicle, ap=AUTOPILOT, max_time=900.0):
     return res
 
 
-def _check(res, car, part, box, dy, t):
+def _check(res, car, part, box, dy, t, radius=None):
     if box.y1 + dy <= car.y0 or box.y0 + dy >= car.y1:
         return
     # Cheap reject by centre distance.
     reach = (math.hypot(box.across, box.along) + math.hypot(car.across, car.along)) / 2 + 3
     if math.hypot(box.center[0] - car.center[0], box.center[1] - car.center[1]) > reach:
         return
-    gap = box_gap(car, box)
+    gap = part_gap(car, box, radius)
     if gap < res.min_gap:
         res.min_gap = gap
         res.min_gap_at = part.name

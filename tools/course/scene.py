@@ -438,18 +438,18 @@ def manager(courses, vehicles):
     return {"name": GM, "components": [fields, level]}
 
 
-def ground(look, bounds):
+TILE = 100.0  # ground collider tiles, under the courses only
+
+
+def ground(look, bounds, cells):
+    """The ground: one plane to see and collider tiles under every stretch of road. The
+    roads carry the vehicles; the tiles catch anything that leaves them."""
     (x0, z0), (x1, z1) = bounds
-    tile = 50.0
-    nx = max(1, math.ceil((x1 - x0) / tile))
-    nz = max(1, math.ceil((z1 - z0) / tile))
     tiles = []
-    for i in range(nx):
-        for k in range(nz):
-            tiles.append({"name": f"T{i}_{k}",
-                          "position": [round(x0 + (i + 0.5) * tile, 2), -0.52,
-                                       round(z0 + (k + 0.5) * tile, 2)],
-                          "components": [{"type": "BoxCollider", "size": [tile, 1, tile]}]})
+    for i, k in sorted(cells):
+        tiles.append({"name": f"T{i}_{k}",
+                      "position": [round((i + 0.5) * TILE, 1), -0.52, round((k + 0.5) * TILE, 1)],
+                      "components": [{"type": "BoxCollider", "size": [TILE, 1, TILE]}]})
     cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
     span = max(x1 - x0, z1 - z0) + 1200
     names = list(look["ground"]["textures"])
@@ -482,7 +482,7 @@ def assets(look):
     return {"textures": tex, "materials": mats, "clips": clips}
 
 
-def gameplay_scene(name, look, courses, vehicles, bounds, ui):
+def gameplay_scene(name, look, courses, vehicles, bounds, cells, ui):
     b = Builder(ui)
     sky = look["sky"]
     sun = look["sun"]
@@ -513,7 +513,7 @@ def gameplay_scene(name, look, courses, vehicles, bounds, ui):
              "fog_start": sky["fog_start"], "fog_end": sky["fog_end"]},
             {"type": "ChaseCamera", "distance": 7.0, "height": 2.8, "look_height": 1.0,
              "follow_speed": 5}]},
-    ] + ground(look, bounds) + [
+    ] + ground(look, bounds, cells) + [
         {"name": "Audio", "children": [
             {"name": "Music", "components": [{"type": "AudioSource", "clip": "Music", "loop": True,
                                               "volume": 1}]},

@@ -8,7 +8,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from geometry import Box, Path, box_gap, point_box_distance  # noqa: E402
+from geometry import Box, Path, box_gap, point_box_distance, point_part_distance  # noqa: E402
 from layout import WALL_T, Course, CourseError  # noqa: E402
 from level_file import level_object  # noqa: E402
 from pilot import drive  # noqa: E402
@@ -79,11 +79,11 @@ class CourseTest(unittest.TestCase):
                     {"turn": 35, "radius": 60}):
             with self.subTest(seg=seg):
                 c = level([{"straight": 10}, seg, {"straight": 10}], width=9)
-                walls = [p.box for p in c.parts if p.group == "Walls" and p.name[0] == "W"]
+                walls = [p for p in c.parts if p.group == "Walls" and p.name[0] in "WI"]
                 s = 0.0
                 while s < c.path.length - 20:
                     centre = c.path.point_at(s)
-                    near = min(point_box_distance(centre, w) for w in walls)
+                    near = min(point_part_distance(centre, w.box, w.radius) for w in walls)
                     self.assertGreaterEqual(near, 9 / 2 - 0.06, f"at s = {s:.1f}")
                     s += 0.5
 
@@ -93,7 +93,9 @@ class CourseTest(unittest.TestCase):
         self.assertAlmostEqual(c.line[0][0], sx)
         self.assertAlmostEqual(c.line[0][1], sz)
         f = c.finish.box
-        self.assertTrue(any(point_box_distance(p, f) == 0 for p in c.line))
+        dense = [(a[0] + (b[0] - a[0]) * k / 20, a[1] + (b[1] - a[1]) * k / 20)
+                 for a, b in zip(c.line, c.line[1:]) for k in range(20)]
+        self.assertTrue(any(point_box_distance(p, f) == 0 for p in dense))
         self.assertGreater(point_box_distance(c.line[-1], f), 5)
 
     def test_rules_of_the_description(self):
@@ -130,12 +132,12 @@ class CourseTest(unittest.TestCase):
         self.assertEqual(lifter["tag"], "Lifter")
         anim = [x for x in lifter["components"] if x["type"] == "Animator"][0]
         self.assertIs(anim["enabled"], False)
-        self.assertEqual(find(lifter, "Boom")["include"], "levels/parts/boom.json")
+        self.assertEqual(find(lifter, "Boom")["include"], "parts/boom.json")
         chain = [x for x in obj["components"] if x["type"] == "ParticleArrayScript"][0]
-        self.assertEqual(chain["ParticleArray"], [f"Effects/Effect{k}" for k in range(4)])
-        effects = find(obj, "Effects")["children"]
+        self.assertEqual(chain["ParticleArray"], [f"Effect{k}" for k in range(4)])
+        effects = [find(obj, f"Effect{k}") for k in range(4)]
         self.assertEqual([e.get("active", True) for e in effects], [True, False, False, False])
-        markers = find(obj, "Markers")["children"]
+        markers = [c for c in obj["children"] if c["name"].startswith("Marker")]
         self.assertEqual([m["tag"] for m in markers], ["particle"] * 3)
 
 
