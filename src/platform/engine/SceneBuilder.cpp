@@ -84,7 +84,7 @@ class SceneBuilder {
         if (std::string e = f.field->set(p, f.value, ctx); !e.empty()) {
           scene.roots_.clear();
           scene.objects_.clear();
-          return f.where + ": " + e;
+          return *f.where + ": " + e;
         }
       }
     }

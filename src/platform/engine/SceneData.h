@@ -16,7 +16,8 @@ namespace kb {
 struct FieldData {
   const FieldInfo* field;
   Value value;
-  std::string where;  // file and JSON pointer, for errors
+  // File and JSON pointer, for errors; shared by every copy of an included prefab.
+  std::shared_ptr<const std::string> where;
 };
 
 struct ComponentData {

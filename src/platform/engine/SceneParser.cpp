@@ -219,10 +219,10 @@ class Parser {
     for (auto& existing : c.fields)
       if (existing.field == f) {
         existing.value = from_json(v);
-        existing.where = file + ": " + where;
+        existing.where = std::make_shared<const std::string>(file + ": " + where);
         return;
       }
-    c.fields.push_back({f, from_json(v), file + ": " + where});
+    c.fields.push_back({f, from_json(v), std::make_shared<const std::string>(file + ": " + where)});
   }
 
   ComponentData rect(const json& j, const std::string& file, const std::string& where) {
