@@ -38,10 +38,12 @@ size_t count(const kb::GameObject& o) {
   return n;
 }
 
-// Reading and building the scene file with every level template (target: 50 ms at most).
+// Reading and building the scene file with every level template (target: 50 ms at most),
+// cold: every included level file read and parsed again, as at the first load of a run.
 void BM_LoadGamePlay(benchmark::State& state) {
   auto engine = make_engine();
   for (auto _ : state) {
+    kb::clear_content_cache();
     std::string err = engine->load_scene_now("GamePlay");
     if (!err.empty()) {
       state.SkipWithError(err.c_str());
@@ -50,6 +52,20 @@ void BM_LoadGamePlay(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadGamePlay)->Unit(benchmark::kMillisecond);
+
+// The same load again later in the run (a restart, a skip): included files stay parsed.
+void BM_ReloadGamePlay(benchmark::State& state) {
+  auto engine = make_engine();
+  engine->load_scene_now("GamePlay");
+  for (auto _ : state) {
+    std::string err = engine->load_scene_now("GamePlay");
+    if (!err.empty()) {
+      state.SkipWithError(err.c_str());
+      return;
+    }
+  }
+}
+BENCHMARK(BM_ReloadGamePlay)->Unit(benchmark::kMillisecond);
 
 // The level with the most objects, driven by the autopilot with vehicle 0 (target: at least
 // 20,000 frames per second of wall time).

@@ -60,6 +60,9 @@ ParseResult parse_scene_file(const std::filesystem::path& content_dir, const std
 ParseResult parse_scene_text(const std::filesystem::path& content_dir, const std::string& text,
                              const std::string& file);
 
+// Included files are kept parsed while unchanged on disk; this forgets them (benchmarks).
+void clear_content_cache();
+
 // Builds the objects of data into scene (not yet live). On error nothing is left in
 // the scene and the error names the file and place.
 std::string build_scene(const SceneData& data, Scene& scene);

@@ -1,7 +1,11 @@
+#include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "platform/engine/Json.h"
 #include "platform/engine/SceneData.h"
@@ -49,6 +53,81 @@ json parse_json(const std::string& text, const std::string& file) {
     throw ContentError{file + ":" + std::to_string(line) + ":" + std::to_string(col) +
                        ": malformed JSON: " + what};
   }
+}
+
+// Included files (prefabs, asset files) parsed once and kept while they stay unchanged on
+// disk, so reloading a scene (a restart, a skip) does not parse its level files again.
+// Loads may run on a worker thread, hence the lock.
+struct IncludedEntry {
+  std::filesystem::file_time_type time;
+  uintmax_t size;
+  std::shared_ptr<const json> root;
+};
+std::mutex included_mutex;
+std::map<std::string, IncludedEntry> included_cache;
+
+std::shared_ptr<const json> included_file(const std::filesystem::path& path,
+                                          const std::string& shown) {
+  auto& mutex = included_mutex;
+  auto& cache = included_cache;
+  std::error_code ec;
+  auto time = std::filesystem::last_write_time(path, ec);
+  if (ec) return nullptr;
+  uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) return nullptr;
+  std::string key = path.string();
+  {
+    std::lock_guard lock(mutex);
+    auto it = cache.find(key);
+    if (it != cache.end() && it->second.time == time && it->second.size == size)
+      return it->second.root;
+  }
+  bool ok = false;
+  std::string text = read_text(path, ok);
+  if (!ok) return nullptr;
+  auto root = std::make_shared<const json>(parse_json(text, shown));
+  std::lock_guard lock(mutex);
+  cache[key] = {time, size, root};
+  return root;
+}
+
+// Collects the prefab paths a scene includes directly.
+void collect_includes(const json& j, std::vector<std::string>& out) {
+  if (j.is_object()) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (it.key() == "include" && it.value().is_string())
+        out.push_back(it.value().get<std::string>());
+      else
+        collect_includes(it.value(), out);
+    }
+  } else if (j.is_array()) {
+    for (auto& e : j) collect_includes(e, out);
+  }
+}
+
+// Parses the files a scene includes on a few threads ahead of the walk that reads them in
+// order: a gameplay scene includes one file per level. Errors are left for the walk to
+// report in its own order.
+void prefetch_includes(const json& root, const std::filesystem::path& dir) {
+  std::vector<std::string> paths;
+  collect_includes(root, paths);
+  std::sort(paths.begin(), paths.end());
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+  if (paths.size() < 8) return;
+  unsigned threads = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next++) < paths.size();) {
+      try {
+        included_file(dir / paths[i], paths[i]);
+      } catch (const ContentError&) {
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (auto& t : pool) t.join();
 }
 
 class Parser {
@@ -137,12 +216,10 @@ class Parser {
     if (stack_.count(rel)) fail(file, where, "prefab '" + rel + "' includes itself");
     auto cached = cache_.find(rel);
     if (cached == cache_.end()) {
-      bool ok = false;
-      std::filesystem::path path = dir_ / rel;
-      std::string text = read_text(path, ok);
-      if (!ok) fail(file, where, "no prefab file '" + rel + "'");
       std::string pfile = (std::filesystem::path("content") / rel).generic_string();
-      json root = parse_json(text, pfile);
+      std::shared_ptr<const json> parsed = included_file(dir_ / rel, pfile);
+      if (!parsed) fail(file, where, "no prefab file '" + rel + "'");
+      const json& root = *parsed;
       if (!root.is_object() || !root.contains("object"))
         fail(pfile, "", "a prefab file holds {\"object\": {...}}");
       for (auto it = root.begin(); it != root.end(); ++it) {
@@ -257,11 +334,10 @@ class Parser {
       std::string rel = str(v[i], file, at);
       if (asset_files_.count(rel)) continue;
       asset_files_.insert(rel);
-      bool ok = false;
-      std::string text = read_text(dir_ / rel, ok);
-      if (!ok) fail(file, at, "no asset file '" + rel + "'");
       std::string afile = (std::filesystem::path("content") / rel).generic_string();
-      json root = parse_json(text, afile);
+      std::shared_ptr<const json> parsed = included_file(dir_ / rel, afile);
+      if (!parsed) fail(file, at, "no asset file '" + rel + "'");
+      const json& root = *parsed;
       if (!root.is_object()) fail(afile, "", "an asset file holds {\"assets\": {...}}");
       for (auto it = root.begin(); it != root.end(); ++it) {
         if (ignored_key(it.key())) continue;
@@ -450,6 +526,11 @@ class Parser {
 
 }  // namespace
 
+void clear_content_cache() {
+  std::lock_guard lock(included_mutex);
+  included_cache.clear();
+}
+
 ParseResult parse_scene_text(const std::filesystem::path& content_dir, const std::string& text,
                              const std::string& file) {
   ParseResult r;
@@ -484,6 +565,7 @@ ParseResult parse_scene_file(const std::filesystem::path& content_dir, const std
   data->file = file;
   try {
     json root = parse_json(text, file);
+    prefetch_includes(root, content_dir);
     if (progress) *progress = 0.5f;
     Parser p(content_dir, *data);
     p.progress_ = progress;
