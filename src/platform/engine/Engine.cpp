@@ -810,7 +810,9 @@ std::shared_ptr<AsyncSceneLoad> Engine::load_scene_async(std::string_view name) 
 
 float AsyncSceneLoad::progress() const {
   if (done_) return failed_ ? parse_progress_.load() * 0.9f : 1.0f;
-  return std::min(0.9f, parse_progress_.load() * 0.9f);
+  // 0.9 means parsed and waiting for activation, so it is reached only once the worker is done.
+  if (parsed_) return 0.9f;
+  return std::min(0.89f, parse_progress_.load() * 0.9f);
 }
 
 AsyncSceneLoad::~AsyncSceneLoad() {
