@@ -144,6 +144,11 @@ void Engine::frame(float dt) {
   prefs_->end_frame();
 }
 
+bool Engine::runs_before(const Component* a, const Component* b) {
+  int oa = a->info_->execution_order, ob = b->info_->execution_order;
+  return oa != ob ? oa < ob : a->seq_ < b->seq_;
+}
+
 void Engine::merge_new_components() {
   // New components join the frame lists in (execution order, creation) order.
   if (new_components_.empty()) return;
@@ -151,10 +156,7 @@ void Engine::merge_new_components() {
   fresh.swap(new_components_);
   fresh.erase(std::remove_if(fresh.begin(), fresh.end(), [](Component* c) { return c->dead_; }),
               fresh.end());
-  auto before = [](const Component* a, const Component* b) {
-    int oa = a->info_->execution_order, ob = b->info_->execution_order;
-    return oa != ob ? oa < ob : a->seq_ < b->seq_;
-  };
+  auto before = &Engine::runs_before;
   std::stable_sort(fresh.begin(), fresh.end(), before);
   auto join = [&](std::vector<Component*>& list, bool TypeInfo::*hook) {
     size_t mid = list.size();
@@ -175,10 +177,7 @@ void Engine::run_creation_and_starts() {
   while (!to_start_.empty()) {
     std::vector<Component*> batch;
     batch.swap(to_start_);
-    std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
-      int oa = a->info_->execution_order, ob = b->info_->execution_order;
-      return oa != ob ? oa < ob : a->seq_ < b->seq_;
-    });
+    std::stable_sort(batch.begin(), batch.end(), &Engine::runs_before);
     for (Component* c : batch) {
       c->start_queued_ = false;
       if (c->dead_ || c->started_) continue;

@@ -192,6 +192,8 @@ class Engine {
   void free_destroyed();
   void register_component(Component* c);
   void merge_new_components();
+  // Frame and start order: the type's execution order, then creation (file) order.
+  static bool runs_before(const Component* a, const Component* b);
   void object_became_active(GameObject* o);
   void object_became_inactive(GameObject* o);
   void mark_destroyed(GameObject* o);
@@ -225,7 +227,6 @@ class Engine {
   std::vector<Component*> to_start_;
   uint64_t next_seq_ = 1;
   std::vector<std::unique_ptr<GameObject>> dead_objects_;
-  std::vector<std::unique_ptr<Component>> dead_components_;
   bool components_dirty_ = false;
 
   std::vector<Delayed> delayed_;
