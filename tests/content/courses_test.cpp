@@ -1,7 +1,8 @@
 // Every authored course is finishable: in both gameplay scenes, with the first and the last
 // vehicle, the level loads, the vehicle stands on the copy's start marker, and the autopilot
-// reaches the finish before the countdown runs out without touching a barrier, ending on the
-// completion panel with the level's coins.
+// reaches the finish before the countdown runs out without touching a barrier (reversing
+// into the bay where a course ends in one), ending on the completion panel with the level's
+// coins.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "gameplay/LevelManagerScript.h"
 #include "platform/vehicle/Autopilot.h"
 #include "platform/vehicle/RacingLine.h"
+#include "platform/vehicle/VehicleController.h"
 #include "state/Keys.h"
 
 namespace {
@@ -85,6 +87,11 @@ TEST_P(Course, AutopilotFinishesInTime) {
   EXPECT_TRUE(complete->active()) << "no completion after " << took << " s";
   EXPECT_FALSE(fail->active()) << "failed after " << took << " s";
   EXPECT_EQ(gm->ChanceCollision, 2) << "a barrier was touched";
+  if (!pilot->line->cusps.empty()) {
+    // A course that ends in a bay is finished backing into it.
+    EXPECT_TRUE(pilot->reversing);
+    EXPECT_EQ(car->get_component<kb::VehicleController>()->gear, -1);
+  }
   EXPECT_EQ(t.prefs().get_int(kb::keys::Coin), c.level * 20);
   EXPECT_EQ(t.prefs().get_int(kb::keys::Coins), c.level * 90);
 }

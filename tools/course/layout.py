@@ -2,7 +2,8 @@
 effect markers, finish, decoration and the racing line.
 
 Distances are metres, angles degrees. Every segment starts and ends with the racing line
-on the centreline, so segments can be put in any order.
+on the centreline, so segments can be put in any order; a bay, which ends the course in
+place of the finish straight, comes last.
 """
 import math
 import random
@@ -22,6 +23,14 @@ START_LEN = 16.0
 FINISH_LEN = 36.0
 FINISH_AT = 12.0  # finish volume centre from the start of the finish straight
 LINE_PAST_FINISH = 12.0
+# A bay to reverse into closes a course in place of the finish straight: the line runs
+# past it on the far side of a wider lot, stops, and backs round an arc into it.
+BAY_RADIUS = 7.0  # of the rear axle's arc; the widest-turning vehicle manages 5.4 m
+BAY_FAR_GAP = 2.8  # the line's offset from the far wall while passing the bay
+BAY_BACK_LEG = 2.5  # straight back from the cusp before the arc
+BAY_LINE_END = 1.6  # the rear axle stops this far short of the back wall
+BAY_FINISH = (1.5, 0.2)  # the finish volume, as distances from the back wall
+BAY_LOT = 13.5  # default width of the lot the bay opens from
 
 SEGMENT_KINDS = ("straight", "turn", "slalom", "gate", "chicane", "lifter", "particles", "bay")
 LIFTER_KINDS = ("gate", "bollards", "platform")
@@ -30,6 +39,19 @@ FINISH_KINDS = ("finish", "Finish_Point")
 
 class CourseError(Exception):
     pass
+
+
+def _without(lo, hi, gaps):
+    """The stretches of [lo, hi] outside the gaps."""
+    out = []
+    at = lo
+    for a, b in sorted(gaps):
+        if a > at:
+            out.append((at, min(a, hi)))
+        at = max(at, b)
+    if at < hi:
+        out.append((at, hi))
+    return [(a, b) for a, b in out if b - a > 1e-6]
 
 
 def segment_kind(seg):
@@ -79,6 +101,9 @@ class Course:
         self.markers = []
         self.effects = []
         self.finish = None
+        self.bay = None  # the bay a course ends in, if any
+        self.reverse_leg = []  # line points after the cusp, backwards into the bay
+        self.cusps = []
         self.used = []  # obstacle kinds used, in order
         self.counts = {}
         self._wall_flip = 0
@@ -88,14 +113,18 @@ class Course:
 
     def _build(self):
         self._straight(START_LEN, self.width, first=True)
-        for i, seg in enumerate(self.desc["segments"]):
+        segments = self.desc["segments"]
+        for i, seg in enumerate(segments):
             kind = segment_kind(seg)
-            width = float(seg.get("width", self.width))
+            width = float(seg.get("width", BAY_LOT if kind == "bay" else self.width))
             where = f"level {self.number} segment {i} ({kind})"
             if width < 2 * self.car_half + 3.0:
                 raise CourseError(f"{where}: width {width} leaves no room to drive")
+            if kind == "bay" and i != len(segments) - 1:
+                raise CourseError(f"{where}: a bay ends the course, so it is the last segment")
             getattr(self, "_seg_" + kind)(seg, width, where)
-        self._finish()
+        if self.bay is None:
+            self._finish()
         self._emit_road_and_walls()
         self._racing_line()
         self._decor()
@@ -136,8 +165,93 @@ class Course:
         self._use("sharp turn" if radius < 16 else "turn")
 
     def _seg_bay(self, seg, width, where):
-        raise CourseError(f"{where}: the autopilot only drives forward, so a course cannot "
-                          "ask to reverse into a bay")
+        side = {"right": 1, "left": -1}.get(seg["bay"])
+        if side is None:
+            raise CourseError(f"{where}: a bay opens to the \"left\" or the \"right\"")
+        opening = float(seg.get("opening", 4.6))
+        depth = float(seg.get("depth", 7.5))
+        if opening < 2 * self.car_half + 1.6:
+            raise CourseError(f"{where}: a {opening} m bay is too narrow to reverse into")
+        if depth < 6.5:
+            raise CourseError(f"{where}: a bay under 6.5 m deep does not hold a vehicle")
+        if width < BAY_RADIUS + BAY_FAR_GAP + 2.2:
+            raise CourseError(f"{where}: a {width} m lot leaves no room to swing into the bay")
+        pass_at = -side * (width / 2 - BAY_FAR_GAP)
+        s0 = self.path.length
+        ramp = 14.0
+        s_bay = s0 + ramp + 6.0
+        s_cusp = s_bay + BAY_RADIUS + BAY_BACK_LEG
+        p = self._straight(s_cusp + 6.5 - s0, width)
+        p.gaps = [(side, s_bay - opening / 2, s_bay + opening / 2)]
+        self.knots += [(s0, 0.0), (s0 + ramp, pass_at), (s_cusp, pass_at)]
+        self.line_end = s_cusp
+        # Backwards: straight, a quarter circle round toward the bay, then straight in.
+        leg = [(s_cusp, pass_at), (s_bay + BAY_RADIUS, pass_at)]
+        for k in range(1, 10):
+            a = math.radians(10 * k)
+            leg.append((s_bay + BAY_RADIUS * (1 - math.sin(a)),
+                        pass_at + side * BAY_RADIUS * (1 - math.cos(a))))
+        mouth = side * width / 2
+        end = side * (width / 2 + depth - BAY_LINE_END)
+        leg += [(s_bay, mouth), (s_bay, end)]
+        self.reverse_leg = [self.path.point_at(ls, lo) for ls, lo in leg]
+        self.bay = {"piece": p, "side": side, "s": s_bay, "opening": opening, "depth": depth,
+                    "width": width}
+        self._bay_finish()
+        self._cross_wall(p.s1 + WALL_T / 2, width, "EndWall")
+        self._use("reverse bay")
+
+    def _bay_point(self, along, into):
+        """A point of the bay: `along` the road from its centre line, `into` it from the
+        road's edge."""
+        b = self.bay
+        return self.path.point_at(b["s"] + along, b["side"] * (b["width"] / 2 + into))
+
+    def _bay_finish(self):
+        b = self.bay
+        h = self.path.heading_at(b["s"])
+        far, near = b["depth"] - BAY_FINISH[0], b["depth"] - BAY_FINISH[1]
+        vol = Box(self._bay_point(0.0, (far + near) / 2), h, near - far, b["opening"], 0.0, 3.0)
+        self.finish = Part(None, "Finish", vol, tag=self.finish_kind, trigger=True)
+        if self.finish_kind == "Finish_Point":
+            # The flag stands over the back wall at a corner of the bay.
+            pole_at = self._bay_point(b["opening"] / 2 - 0.3, b["depth"] + WALL_T + 0.4)
+            flag = Part(None, "Flag", Box(pole_at, h, 0.1, 0.1, 0.0, 0.0))
+            flag.extra["active"] = False
+            flag.children.append(Part(None, "Cloth", Box(
+                self._bay_point(b["opening"] / 2 - 1.2, b["depth"] + WALL_T + 0.4), h,
+                0.06, 1.7, 2.5, 3.5), material="Flag"))
+            flag.children.append(Part(None, "Pole", Box(pole_at, h, 0.16, 0.16, 0.0, 3.6),
+                                      mesh="cylinder", material="FlagPole"))
+            self.finish.children.append(flag)
+        self.parts.append(Part("FinishArch", "FinishLine", Box(vol.center, h, near - far,
+                                                                b["opening"], 0.0, 0.01),
+                               mesh="plane", material="FinishLine"))
+        back = b["depth"] + WALL_T / 2
+        for along, nm in ((-1, "PillarL"), (1, "PillarR")):
+            c = self._bay_point(along * (b["opening"] / 2 + WALL_T + 0.6), back)
+            self.parts.append(Part("FinishArch", nm, Box(c, h, 0.7, 0.7, 0.0, 4.4),
+                                   material="FinishPillar"))
+        self.parts.append(Part("FinishArch", "Banner", Box(
+            self._bay_point(0.0, back), h, 0.3, b["opening"] + 2 * WALL_T + 1.9, 3.6, 4.4),
+            material="FinishBanner"))
+
+    def _bay_parts(self, idx):
+        """The bay's floor and its three walls, which meet the lot's wall ends."""
+        b = self.bay
+        h = self.path.heading_at(b["s"])
+        half, d = b["opening"] / 2, b["depth"]
+        self._road_box(self._bay_point(0.0, (d + WALL_T) / 2 - 0.25), h, d + WALL_T + 0.5,
+                       b["opening"] + 2 * WALL_T, f"R{idx}_bay")
+        for along, nm in ((-1, "L"), (1, "R")):
+            c = self._bay_point(along * (half + WALL_T / 2), (d + WALL_T) / 2)
+            box = Box(c, h, d + WALL_T, WALL_T, 0.0, WALL_H)
+            self.parts.append(Part("Walls", f"Bay{nm}", box, material="Barrier",
+                                   tag="Barrier", solid=True))
+        box = Box(self._bay_point(0.0, d + WALL_T / 2), h, WALL_T, b["opening"] + 2 * WALL_T,
+                  0.0, WALL_H)
+        self.parts.append(Part("Walls", "BayBack", box, material="Barrier", tag="Barrier",
+                               solid=True))
 
     def _seg_slalom(self, seg, width, where):
         n = int(seg["slalom"])
@@ -388,14 +502,29 @@ class Course:
             s_a, s_b = pieces[0].s0, pieces[-1].s1
             n = max(1, math.ceil((s_b - s_a) / STRAIGHT_PIECE - 1e-9))
             step = (s_b - s_a) / n
+            h = piece.heading
             for k in range(n):
                 s = s_a + (k + 0.5) * step
-                h = piece.heading
                 self._road_box(self.path.point_at(s), h, width + 2 * WALL_T, step + 0.02,
                                f"R{idx}_{k}")
-                for side, nm in ((-1, "L"), (1, "R")):
-                    c = self.path.point_at(s, side * (width / 2 + WALL_T / 2))
-                    self._wall(c, h, step + 0.02, f"W{idx}_{k}{nm}")
+            gaps = [g for pc in pieces for g in getattr(pc, "gaps", [])]
+            walls = {}
+            for side, nm in ((-1, "L"), (1, "R")):
+                walls[nm] = []
+                for lo, hi in _without(s_a, s_b, [(a, b) for sd, a, b in gaps if sd == side]):
+                    m = max(1, math.ceil((hi - lo) / STRAIGHT_PIECE - 1e-9))
+                    part = (hi - lo) / m
+                    for j in range(m):
+                        c = self.path.point_at(lo + (j + 0.5) * part,
+                                               side * (width / 2 + WALL_T / 2))
+                        walls[nm].append((c, part + 0.02))
+            for k in range(max(len(w) for w in walls.values())):
+                for nm in ("L", "R"):
+                    if k < len(walls[nm]):
+                        c, along = walls[nm][k]
+                        self._wall(c, h, along, f"W{idx}_{k}{nm}")
+            if self.bay is not None and self.bay["piece"] in pieces:
+                self._bay_parts(idx)
             if idx == 0:
                 self._cross_wall(-WALL_T / 2 - 1.0, width, "BackWall")
             return
@@ -459,7 +588,7 @@ class Course:
         while s < self.line_end - 1e-6:
             dense.append(self.path.point_at(s, self._offset_at(s)))
             s += LINE_STEP
-        dense.append(self.path.point_at(self.line_end, 0.0))
+        dense.append(self.path.point_at(self.line_end, self._offset_at(self.line_end)))
         # Straight stretches keep a point every LINE_MAX metres; bends keep them all, so
         # the autopilot sees each corner's radius.
         pts = [dense[0]]
@@ -473,6 +602,9 @@ class Course:
             if bend > 0.002 or far:
                 pts.append(b)
         pts.append(dense[-1])
+        if self.reverse_leg:
+            self.cusps = [len(pts) - 1]
+            pts += self.reverse_leg[1:]
         self.line = pts
 
     @property
@@ -481,7 +613,11 @@ class Course:
 
     @property
     def length(self):
-        """Driven length: start marker to finish volume."""
+        """Driven length: start marker to finish volume (by the cusp and back, for a bay)."""
+        if self.bay is not None:
+            back = sum(math.hypot(b[0] - a[0], b[1] - a[1])
+                       for a, b in zip(self.reverse_leg, self.reverse_leg[1:]))
+            return self.line_end - START_S + back - BAY_FINISH[0] + BAY_LINE_END
         return self.path.length - FINISH_LEN + FINISH_AT - START_S
 
     # ---- decoration ----

@@ -117,8 +117,10 @@ def _object(part, parent=None, parent_y=0.0):
 
 def level_object(course):
     (sx, sz), sh = course.start_pose
-    root = {"name": f"Level{course.number:02d}", "components": [
-        {"type": "RacingLine", "points": [[r3(x), 0, r3(z)] for x, z in course.line]}]}
+    line = {"type": "RacingLine", "points": [[r3(x), 0, r3(z)] for x, z in course.line]}
+    if course.cusps:
+        line["cusps"] = list(course.cusps)
+    root = {"name": f"Level{course.number:02d}", "components": [line]}
     children = [{"name": "Start", "position": [r3(sx), START_HEIGHT, r3(sz)]}]
     if yaw(sh):
         children[0]["rotation"] = [0, yaw(sh), 0]

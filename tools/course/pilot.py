@@ -12,7 +12,8 @@ from vehicles import footprint
 DT = 0.02
 # The Autopilot component's defaults.
 AUTOPILOT = {"cruise_speed": 11.0, "corner_speed": 3.5, "lateral_grip": 3.5,
-             "brake_decel": 3.5, "lookahead": 4.5}
+             "brake_decel": 3.5, "lookahead": 4.5, "reverse_speed": 2.5,
+             "reverse_lookahead": 3.0}
 IDLE_BRAKE = 250.0
 STEER_SPEED = 180.0  # degrees per second the front wheels turn
 
@@ -35,6 +36,21 @@ class Result:
         self.min_gap_at = None
         self.max_lateral = 0.0
         self.top_speed = 0.0
+        self.reversed = False
+
+
+def stretch_bounds(n, cusps):
+    """First point index of each stretch, then the last point's index."""
+    inner = sorted({c for c in cusps if 0 < c < n - 1})
+    return [0] + inner + [n - 1]
+
+
+CUSP_REACH = 0.35  # metres short of a cusp that count as there
+CUSP_STILL = 0.3  # m/s under which it changes direction
+ARRIVE = 0.5  # m/s it may still have a step short of a stop
+STOP_SHARE = 0.5  # share of the planned braking a stop is planned with
+STANDSTILL = 0.15  # m/s under which the vehicle's gear may change
+MAX_REVERSE = 7.0
 
 
 def drive(course, vehicle, ap=AUTOPILOT, max_time=900.0):
@@ -43,7 +59,8 @@ def drive(course, vehicle, ap=AUTOPILOT, max_time=900.0):
     along = [0.0]
     for i in range(1, n):
         along.append(along[-1] + math.hypot(pts[i][0] - pts[i - 1][0], pts[i][1] - pts[i - 1][1]))
-    total = along[-1]
+    bounds = stretch_bounds(n, getattr(course, "cusps", []))
+    stretches = len(bounds) - 1
     width, length, y0, y1 = footprint(vehicle)
     wb = vehicle["wheelbase"]
     max_steer = vehicle["max_steer"]
@@ -63,20 +80,35 @@ def drive(course, vehicle, ap=AUTOPILOT, max_time=900.0):
     (x, z), heading = course.start_pose
     speed = 0.0
     steer = 0.0
-    seg = 0
+    gear = 1
+
+    def steer_point(reverse):
+        # The origin going forward, the rear axle (half the wheelbase back) in reverse.
+        if not reverse:
+            return (x, z)
+        f = direction(heading)
+        return (x - f[0] * wb / 2, z - f[1] * wb / 2)
+
+    seg, stretch = 0, 0
     best = None
-    for i in range(n - 1):
-        d, _ = _seg_distance((x, z), pts[i], pts[i + 1])
-        if best is None or d < best:
-            best, seg = d, i
+    for k in range(stretches):
+        pos = steer_point(k % 2 == 1)
+        for i in range(bounds[k], bounds[k + 1]):
+            d, _ = _seg_distance(pos, pts[i], pts[i + 1])
+            if best is None or d < best:
+                best, seg, stretch = d, i, k
     res = Result()
     t = 0.0
+    held = False
     while t < max_time:
         # ---- the autopilot's inputs ----
-        pos = (x, z)
-        seg = max(0, min(seg, n - 2))
+        reverse = stretch % 2 == 1
+        first, last = bounds[stretch], bounds[stretch + 1]
+        final = stretch == stretches - 1
+        pos = steer_point(reverse)
+        seg = max(first, min(seg, last - 1))
         _, tt = _seg_distance(pos, pts[seg], pts[seg + 1])
-        while seg < n - 2:
+        while seg < last - 1:
             here, _ = _seg_distance(pos, pts[seg], pts[seg + 1])
             nxt, t_next = _seg_distance(pos, pts[seg + 1], pts[seg + 2])
             if tt < 1 and here <= nxt:
@@ -84,19 +116,34 @@ def drive(course, vehicle, ap=AUTOPILOT, max_time=900.0):
             seg += 1
             tt = t_next
         s_here = along[seg] + tt * (along[seg + 1] - along[seg])
+        s_end = along[last]
         gas = brake = 0.0
         steer_in = 0.0
-        handbrake = s_here >= total - 0.25
-        if not handbrake:
-            ahead = s_here + ap["lookahead"] + 0.3 * abs(speed)
-            if ahead >= total:
-                dx, dz = pts[-1][0] - pts[-2][0], pts[-1][1] - pts[-2][1]
+        held = held or (final and s_here >= s_end - 0.25)
+        handbrake = held
+        if handbrake:
+            pass
+        elif not final and s_here >= s_end - CUSP_REACH:
+            # Stop on the pedal that drives the next stretch.
+            if reverse:
+                gas = 1.0
+            else:
+                brake = 1.0
+            if abs(speed) < CUSP_STILL:
+                stretch += 1
+                seg = last
+        else:
+            spd = -speed if reverse else speed
+            look = ap["reverse_lookahead"] if reverse else ap["lookahead"]
+            ahead = s_here + look + 0.3 * abs(spd)
+            if ahead >= s_end:
+                dx, dz = pts[last][0] - pts[last - 1][0], pts[last][1] - pts[last - 1][1]
                 dl = math.hypot(dx, dz)
-                target = (pts[-1][0] + dx / dl * (ahead - total),
-                          pts[-1][1] + dz / dl * (ahead - total))
+                target = (pts[last][0] + dx / dl * (ahead - s_end),
+                          pts[last][1] + dz / dl * (ahead - s_end))
             else:
                 k = seg
-                while k < n - 2 and along[k + 1] < ahead:
+                while k < last - 1 and along[k + 1] < ahead:
                     k += 1
                 sl = along[k + 1] - along[k]
                 u = (ahead - along[k]) / sl if sl > 1e-6 else 0.0
@@ -104,16 +151,19 @@ def drive(course, vehicle, ap=AUTOPILOT, max_time=900.0):
                           pts[k][1] + (pts[k + 1][1] - pts[k][1]) * u)
             fwd = direction(heading)
             rgt = (fwd[1], -fwd[0])
-            dx, dz = target[0] - x, target[1] - z
+            trv = (-fwd[0], -fwd[1]) if reverse else fwd
+            dx, dz = target[0] - pos[0], target[1] - pos[1]
             lx = dx * rgt[0] + dz * rgt[1]
-            lz = dx * fwd[0] + dz * fwd[1]
+            lz = dx * trv[0] + dz * trv[1]
             alpha = math.atan2(lx, lz)
             reach = max(1.0, math.hypot(lx, lz))
             wheel = math.atan(2 * wb * math.sin(alpha) / reach)
             steer_in = max(-1.0, min(1.0, wheel / math.radians(max(1.0, max_steer))))
-            allowed = ap["cruise_speed"]
-            horizon = 8 + speed * speed / (2 * ap["brake_decel"])
-            for j in range(seg + 1, n - 1):
+            cruise = min(ap["reverse_speed"], ap["cruise_speed"]) if reverse else ap["cruise_speed"]
+            slowest = min(ap["corner_speed"], cruise)
+            allowed = cruise
+            horizon = 8 + spd * spd / (2 * ap["brake_decel"])
+            for j in range(seg + 1, last):
                 dist = along[j] - s_here
                 if dist > horizon:
                     break
@@ -126,29 +176,43 @@ def drive(course, vehicle, ap=AUTOPILOT, max_time=900.0):
                     continue
                 shorter = min(la, lb)
                 radius = shorter * 0.5 / math.tan(turn * 0.5)
-                corner = max(ap["corner_speed"], min(ap["cruise_speed"],
-                                                     math.sqrt(ap["lateral_grip"] * radius)))
+                corner = max(slowest, min(cruise, math.sqrt(ap["lateral_grip"] * radius)))
                 allowed = min(allowed, math.sqrt(corner * corner +
                                                  2 * ap["brake_decel"] * max(0.0, dist)))
-            allowed = min(allowed, math.sqrt(2 * ap["brake_decel"] * max(0.0, total - s_here)) + 1)
-            allowed = min(allowed, max(ap["corner_speed"], ap["cruise_speed"] * math.cos(alpha)))
-            err = allowed - speed
+            allowed = min(allowed, math.sqrt(2 * STOP_SHARE * ap["brake_decel"] *
+                                             max(0.0, s_end - s_here)) + ARRIVE)
+            allowed = min(allowed, max(slowest, cruise * math.cos(alpha)))
+            err = allowed - spd
+            drive_p = slow_p = 0.0
             if err > 0:
-                gas = max(0.0, min(1.0, 0.3 + err * 0.4))
+                drive_p = max(0.0, min(1.0, 0.3 + err * 0.4))
             elif err < -0.75:
-                brake = max(0.15, min(1.0, -err * 0.3))
+                slow_p = max(0.15, min(1.0, -err * 0.3))
+            gas, brake = (slow_p, drive_p) if reverse else (drive_p, slow_p)
 
-        # ---- the vehicle ----
-        throttle, braking = gas, brake
+        # ---- the vehicle (the controller's gears and pedals) ----
+        if gear > 0 and brake > 0.05 and gas <= 0.05 and speed < STANDSTILL:
+            gear = -1
+        if gear < 0 and gas > 0.05 and speed > -STANDSTILL:
+            gear = 1
+        throttle, braking = (gas, brake) if gear > 0 else (brake, gas)
         if handbrake:
             throttle, braking = 0.0, 1.0
-        if speed >= vehicle["max_speed"]:
+        if gear > 0 and speed >= vehicle["max_speed"]:
             throttle = 0.0
-        force = throttle * vehicle["engine_force"]
+        if gear < 0 and -speed >= MAX_REVERSE:
+            throttle = 0.0
+        force = throttle * vehicle["engine_force"] * gear
         resist = braking * vehicle["brake_force"] if braking > 0 else 0.0
         if throttle <= 0 and braking <= 0:
             resist = IDLE_BRAKE
-        acc = (force - (resist if speed > 0 else 0.0)) / mass
+        # Brakes and rolling resistance oppose the motion and never reverse it.
+        v_new = speed + force / mass * DT
+        stop = resist / mass * DT
+        if v_new > 0:
+            v_new = max(0.0, v_new - stop)
+        elif v_new < 0:
+            v_new = min(0.0, v_new + stop)
         target_steer = steer_in * max_steer
         step = STEER_SPEED * DT
         steer += max(-step, min(step, target_steer - steer))
@@ -159,9 +223,11 @@ def drive(course, vehicle, ap=AUTOPILOT, max_time=900.0):
         x += math.sin(hd) * speed * DT
         z += math.cos(hd) * speed * DT
         heading += math.degrees(yaw_rate * DT)
-        speed = max(0.0, speed + acc * DT)
+        speed = v_new
         res.max_lateral = max(res.max_lateral, abs(speed * yaw_rate))
-        res.top_speed = max(res.top_speed, speed)
+        res.top_speed = max(res.top_speed, abs(speed))
+        if speed < 0:
+            res.reversed = True
         t += DT
 
         # ---- contacts ----
@@ -170,6 +236,7 @@ def drive(course, vehicle, ap=AUTOPILOT, max_time=900.0):
             if lf["at"] is None and box_gap(car, lf["trigger"]) <= 0:
                 lf["at"] = t
         if box_gap(car, finish) <= 0:
+            # The finish freezes the vehicle where it is.
             res.finished = True
             res.finish_time = t
             res.complete_time = t + delay

@@ -100,7 +100,10 @@ class CourseTest(unittest.TestCase):
 
     def test_rules_of_the_description(self):
         bad = [
-            ([{"bay": 1}], "only drives forward"),
+            ([{"bay": "right"}, {"straight": 10}], "last segment"),
+            ([{"bay": "up"}], "left"),
+            ([{"bay": "left", "opening": 3.2}], "too narrow"),
+            ([{"bay": "left", "width": 10}], "no room to swing"),
             ([{"straight": 10, "turn": 30}], "exactly one kind"),
             ([{"gate": 2.5}], "narrower than a vehicle"),
             ([{"gate": 5, "offset": 4}], "into a wall"),
@@ -166,6 +169,40 @@ class PilotTest(unittest.TestCase):
         self.assertIsNone(drive(c, CAR).hit)
         c.lifters[0]["rise"] = 0.0  # a gate that never opens
         self.assertIn("Boom", drive(c, CAR).hit)
+
+
+class BayTest(unittest.TestCase):
+    def test_a_course_ends_backing_into_its_bay(self):
+        for side in ("left", "right"):
+            with self.subTest(side=side):
+                c = level([{"straight": 30}, {"bay": side}], finish="Finish_Point")
+                # One cusp: forward past the bay, then backwards to the line's end in it.
+                self.assertEqual(len(c.cusps), 1)
+                cusp = c.line[c.cusps[0]]
+                self.assertGreater(point_part_distance(cusp, c.finish.box), 8)
+                self.assertLess(point_part_distance(c.line[-1], c.finish.box), 0.8)
+                self.assertEqual(level_object(c)["components"][0]["cusps"], c.cusps)
+                # The lot's wall leaves the mouth open: nothing solid between the road
+                # and the finish along the last leg.
+                a, b = c.line[-3], c.line[-1]
+                mouth = [(a[0] + (b[0] - a[0]) * k / 20, a[1] + (b[1] - a[1]) * k / 20)
+                         for k in range(21)]
+                for p in c.solid_boxes():
+                    for q in mouth:
+                        self.assertGreater(point_part_distance(q, p.box, p.radius), 1.2,
+                                           p.name)
+                r = drive(c, CAR)
+                self.assertTrue(r.reversed)
+                self.assertTrue(r.finished, r.hit)
+                self.assertGreater(r.min_gap, 0.5)
+
+    def test_driving_past_the_bay_does_not_finish(self):
+        c = level([{"straight": 30}, {"bay": "right"}])
+        c.line = c.line[:c.cusps[0] + 1]
+        c.cusps = []
+        r = drive(c, CAR, max_time=60)
+        self.assertFalse(r.finished)
+        self.assertIsNone(r.hit)
 
 
 class CountdownTest(unittest.TestCase):

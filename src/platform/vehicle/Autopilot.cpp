@@ -31,8 +31,11 @@ void Autopilot::describe(Describer& d) {
   d.field("lateral_grip", lateral_grip);
   d.field("brake_decel", brake_decel);
   d.field("lookahead", lookahead);
+  d.field("reverse_speed", reverse_speed);
+  d.field("reverse_lookahead", reverse_lookahead);
   d.field("finished", finished);
   d.field("segment", segment);
+  d.field("reversing", reversing);
 }
 
 VehicleController* Autopilot::vehicle() const {
@@ -80,6 +83,8 @@ void Autopilot::on_enable() {
   finished = false;
   started_line_ = false;
   segment = 0;
+  stretch_ = 0;
+  reversing = false;
 }
 
 void Autopilot::on_disable() { release(); }
@@ -90,6 +95,43 @@ void Autopilot::release() {
     v->set_pilot(false);
   }
   driven_ = nullptr;
+}
+
+namespace {
+
+constexpr float kCuspReach = 0.35f;  // metres short of a cusp that count as there
+constexpr float kCuspStill = 0.3f;   // m/s under which it changes direction
+constexpr float kArrive = 0.5f;      // m/s it may still have a step short of a stop
+// Stops are planned at a share of the braking it allows, so the pedal, which follows the
+// plan a little late, still stops on the spot.
+constexpr float kStopShare = 0.5f;
+
+// The point a driver steers by: the vehicle's origin going forward, the rear axle
+// backwards (the wheels that do not steer trace the line).
+Vec3 steer_point(const VehicleController& v, bool reverse) {
+  const GameObject& car = v.game_object();
+  Vec3 at = flat(car.world_position());
+  return reverse ? at + flat(car.forward()).normalized() * v.rear_axle : at;
+}
+
+}  // namespace
+
+void Autopilot::join_line(const std::vector<Vec3>& pts, const std::vector<int>& bounds,
+                          const VehicleController& v) {
+  float best = 0;
+  bool any = false;
+  for (int k = 0; k + 1 < static_cast<int>(bounds.size()); ++k) {
+    Vec3 pos = steer_point(v, k % 2 == 1);
+    for (int i = bounds[k]; i < bounds[k + 1]; ++i) {
+      float d = segment_distance(pos, pts[i], pts[i + 1], nullptr);
+      if (!any || d < best) {
+        any = true;
+        best = d;
+        segment = i;
+        stretch_ = k;
+      }
+    }
+  }
 }
 
 void Autopilot::fixed_update() {
@@ -114,26 +156,23 @@ void Autopilot::fixed_update() {
   const int n = static_cast<int>(pts.size());
   std::vector<float> along(n, 0);
   for (int i = 1; i < n; ++i) along[i] = along[i - 1] + (pts[i] - pts[i - 1]).length();
-  const float total = along[n - 1];
+  const std::vector<int> bounds = l->stretch_bounds();
+  const int stretches = static_cast<int>(bounds.size()) - 1;
 
-  GameObject& car = v->game_object();
-  Vec3 pos = flat(car.world_position());
   if (!started_line_) {
-    // Join the line at its nearest segment.
-    float best = 0;
-    for (int i = 0; i + 1 < n; ++i) {
-      float d = segment_distance(pos, pts[i], pts[i + 1], nullptr);
-      if (i == 0 || d < best) {
-        best = d;
-        segment = i;
-      }
-    }
+    join_line(pts, bounds, *v);
     started_line_ = true;
   }
-  segment = std::clamp(segment, 0, n - 2);
+  stretch_ = std::clamp(stretch_, 0, stretches - 1);
+  reversing = stretch_ % 2 == 1;
+  const int first = bounds[stretch_], last = bounds[stretch_ + 1];
+  const bool final = stretch_ == stretches - 1;
+
+  Vec3 pos = steer_point(*v, reversing);
+  segment = std::clamp(segment, first, last - 1);
   float t = 0;
   segment_distance(pos, pts[segment], pts[segment + 1], &t);
-  while (segment < n - 2) {
+  while (segment < last - 1) {
     float t_next = 0;
     float here = segment_distance(pos, pts[segment], pts[segment + 1], nullptr);
     float next = segment_distance(pos, pts[segment + 1], pts[segment + 2], &t_next);
@@ -141,42 +180,61 @@ void Autopilot::fixed_update() {
     ++segment;
     t = t_next;
   }
-  float s_here = along[segment] + t * (along[segment + 1] - along[segment]);
-  if (s_here >= total - 0.25f) finished = true;
+  const float s_here = along[segment] + t * (along[segment + 1] - along[segment]);
+  const float s_end = along[last];
+  if (final && s_here >= s_end - 0.25f) finished = true;
   if (finished) {
     in.handbrake = true;
     v->set_pilot_inputs(in);
     return;
   }
+  if (!final && s_here >= s_end - kCuspReach) {
+    // Stop on the pedal that drives the next stretch: the brake held at a standstill
+    // engages reverse, the gas engages forward again.
+    (reversing ? in.gas : in.brake) = 1;
+    if (std::fabs(v->speed) < kCuspStill) {
+      ++stretch_;
+      segment = last;
+    }
+    v->set_pilot_inputs(in);
+    return;
+  }
 
-  // Steering toward a point ahead on the line.
-  const float spd = v->speed;
-  float ahead = s_here + lookahead + 0.3f * std::fabs(spd);
+  // Steering toward a point ahead on the line, in the direction of travel.
+  const float spd = reversing ? -v->speed : v->speed;
+  const float look = reversing ? reverse_lookahead : lookahead;
+  float ahead = s_here + look + 0.3f * std::fabs(spd);
   Vec3 target;
-  if (ahead >= total) {
-    Vec3 dir = (pts[n - 1] - pts[n - 2]).normalized();
-    target = pts[n - 1] + dir * (ahead - total);
+  if (ahead >= s_end) {
+    Vec3 dir = (pts[last] - pts[last - 1]).normalized();
+    target = pts[last] + dir * (ahead - s_end);
   } else {
     int k = segment;
-    while (k < n - 2 && along[k + 1] < ahead) ++k;
+    while (k < last - 1 && along[k + 1] < ahead) ++k;
     float seg_len = along[k + 1] - along[k];
     float u = seg_len > 1e-6f ? (ahead - along[k]) / seg_len : 0;
     target = pts[k] + (pts[k + 1] - pts[k]) * u;
   }
+  GameObject& car = v->game_object();
   Vec3 fwd = flat(car.forward()).normalized();
   Vec3 right = flat(car.right()).normalized();
+  Vec3 travel = reversing ? fwd * -1.0f : fwd;
   Vec3 d = target - pos;
-  float x = d.dot(right), z = d.dot(fwd);
+  float x = d.dot(right), z = d.dot(travel);
   float alpha = std::atan2(x, z);
   float reach = std::max(1.0f, std::sqrt(x * x + z * z));
+  // Backing with the wheels turned right swings the rear to the right, so one sign
+  // serves both directions.
   float wheel_angle = std::atan(2 * v->wheelbase() * std::sin(alpha) / reach);
   float max_rad = std::max(1.0f, v->max_steer) * kDegToRad;
   in.steer = std::clamp(wheel_angle / max_rad, -1.0f, 1.0f);
 
   // Speed: slow enough now to make every corner within braking distance.
-  float allowed = cruise_speed;
+  const float cruise = reversing ? std::min(reverse_speed, cruise_speed) : cruise_speed;
+  const float slowest = std::min(corner_speed, cruise);
+  float allowed = cruise;
   float horizon = 8 + spd * spd / (2 * brake_decel);
-  for (int j = segment + 1; j <= n - 2; ++j) {
+  for (int j = segment + 1; j <= last - 1; ++j) {
     float dist = along[j] - s_here;
     if (dist > horizon) break;
     Vec3 a = (pts[j] - pts[j - 1]).normalized();
@@ -185,20 +243,26 @@ void Autopilot::fixed_update() {
     if (turn < 0.05f) continue;
     float shorter = std::min(along[j] - along[j - 1], along[j + 1] - along[j]);
     float radius = shorter * 0.5f / std::tan(turn * 0.5f);
-    float corner = std::clamp(std::sqrt(lateral_grip * radius), corner_speed, cruise_speed);
+    float corner = std::clamp(std::sqrt(lateral_grip * radius), slowest, cruise);
     allowed =
         std::min(allowed, std::sqrt(corner * corner + 2 * brake_decel * std::max(0.0f, dist)));
   }
-  allowed = std::min(allowed, std::sqrt(2 * brake_decel * std::max(0.0f, total - s_here)) + 1);
+  // Stopping at the end of the stretch.
+  allowed = std::min(
+      allowed, std::sqrt(2 * kStopShare * brake_decel * std::max(0.0f, s_end - s_here)) + kArrive);
   // Pointing away from the line: crawl until it points along again.
-  allowed = std::min(allowed, std::max(corner_speed, cruise_speed * std::cos(alpha)));
+  allowed = std::min(allowed, std::max(slowest, cruise * std::cos(alpha)));
 
   float err = allowed - spd;
+  float drive = 0, slow = 0;
   if (err > 0) {
-    in.gas = std::clamp(0.3f + err * 0.4f, 0.0f, 1.0f);
+    drive = std::clamp(0.3f + err * 0.4f, 0.0f, 1.0f);
   } else if (err < -0.75f) {
-    in.brake = std::clamp(-err * 0.3f, 0.15f, 1.0f);
+    slow = std::clamp(-err * 0.3f, 0.15f, 1.0f);
   }
+  // In reverse the brake pedal drives and the gas slows, as for a player.
+  in.gas = reversing ? slow : drive;
+  in.brake = reversing ? drive : slow;
   v->set_pilot_inputs(in);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Drives a vehicle along a racing line through the same inputs a player uses (gas,
 // brake, steer): pure pursuit of a point ahead on the line for the steering, and a speed
-// that lets the vehicle slow down in time for every corner ahead. On the vehicle's own
-// object it drives that vehicle, elsewhere the active player vehicle.
+// that lets the vehicle slow down in time for every corner ahead. At a cusp of the line it
+// stops and drives the next stretch in the other direction (reversing steers by the rear
+// axle, the way a driver looks back over the shoulder). On the vehicle's own object it
+// drives that vehicle, elsewhere the active player vehicle.
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -16,15 +18,18 @@ class VehicleController;
 class Autopilot : public Component {
   KB_COMPONENT(Autopilot)
  public:
-  Ref<RacingLine> line;       // none: the line of the vehicle's scene nearest to it
-  float cruise_speed = 11;    // m/s on straights
-  float corner_speed = 3.5f;  // m/s, the least it slows to
-  float lateral_grip = 3.5f;  // m/s² of sideways acceleration allowed in a corner
-  float brake_decel = 3.5f;   // m/s² it plans to brake with
-  float lookahead = 4.5f;     // metres ahead on the line (grows with speed)
+  Ref<RacingLine> line;            // none: the line of the vehicle's scene nearest to it
+  float cruise_speed = 11;         // m/s on straights
+  float corner_speed = 3.5f;       // m/s, the least it slows to
+  float lateral_grip = 3.5f;       // m/s² of sideways acceleration allowed in a corner
+  float brake_decel = 3.5f;        // m/s² it plans to brake with
+  float lookahead = 4.5f;          // metres ahead on the line (grows with speed)
+  float reverse_speed = 2.5f;      // m/s, the most it reverses at
+  float reverse_lookahead = 3.0f;  // metres behind the rear axle while reversing
   // Read-outs.
-  bool finished = false;  // the end of the line is reached; the vehicle is held
-  int segment = 0;        // the line segment it is on
+  bool finished = false;   // the end of the line is reached; the vehicle is held
+  int segment = 0;         // the line segment it is on
+  bool reversing = false;  // on a stretch driven backwards
 
   void describe(Describer& d) override;
   void on_enable() override;
@@ -36,10 +41,13 @@ class Autopilot : public Component {
 
  private:
   void release();
+  void join_line(const std::vector<Vec3>& pts, const std::vector<int>& bounds,
+                 const VehicleController& v);
 
   Ref<VehicleController> driven_;
   mutable Ref<RacingLine> found_;
   bool started_line_ = false;
+  int stretch_ = 0;  // index of the stretch between two bounds of the line
 };
 
 }  // namespace kb

@@ -1,10 +1,15 @@
 #include "platform/vehicle/RacingLine.h"
 
+#include <algorithm>
+
 #include "platform/engine/GameObject.h"
 
 namespace kb {
 
-void RacingLine::describe(Describer& d) { d.field("points", points); }
+void RacingLine::describe(Describer& d) {
+  d.field("points", points);
+  d.field("cusps", cusps);
+}
 
 std::vector<Vec3> RacingLine::world_points() const {
   const GameObject& o = game_object();
@@ -14,6 +19,19 @@ std::vector<Vec3> RacingLine::world_points() const {
   std::vector<Vec3> out;
   out.reserve(points.size());
   for (Vec3 p : points) out.push_back(origin + rot.rotate(p.mul(scale)));
+  return out;
+}
+
+std::vector<int> RacingLine::stretch_bounds() const {
+  const int last = static_cast<int>(points.size()) - 1;
+  std::vector<int> inner;
+  for (int c : cusps)
+    if (c > 0 && c < last) inner.push_back(c);
+  std::sort(inner.begin(), inner.end());
+  inner.erase(std::unique(inner.begin(), inner.end()), inner.end());
+  std::vector<int> out{0};
+  out.insert(out.end(), inner.begin(), inner.end());
+  out.push_back(std::max(last, 0));
   return out;
 }
 
