@@ -260,8 +260,10 @@ def cmd_show(args):
 def cmd_draft(args):
     import draft
     _, _, lineup = load_sources()
+    # Each failed draft tries the next seed.
+    base = args.seed if args.seed is not None else 7000 + args.level
     for attempt in range(200):
-        desc = draft.draft(args.level, None if args.seed is None else args.seed + attempt)
+        desc = draft.draft(args.level, base + 1000 * attempt)
         try:
             course = Course(desc, {})
             if overlaps(course):
@@ -272,8 +274,6 @@ def cmd_draft(args):
         if not evaluate([Course(desc, {})], lineup)[1]:
             print(json.dumps(desc))
             return 0
-        if args.seed is None:
-            args.seed = 7000 + args.level + 1000 * (attempt + 1)
     print("error: no draft passed the checks", file=sys.stderr)
     return 2
 

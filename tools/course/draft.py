@@ -1,6 +1,6 @@
 """Drafts a level description on the difficulty curve: later levels are longer and
 narrower, with more and sharper turns, tighter slaloms and gates, more lifters and longer
-effect chains. A draft is a starting point to edit in courses.json, not a rule."""
+effect chains, and from level 40 some end reversing into a bay. A draft is a starting point to edit in courses.json, not a rule."""
 import math
 import random
 
@@ -52,6 +52,9 @@ def draft(level, seed=None):
             segs.append(feats[fi])
             fi += 1
         segs.append({"straight": 10})
+    if level >= 40 and rng.random() < 0.4:
+        segs.append({"bay": rng.choice(("left", "right")), "opening": round(5.0 - 0.8 * d, 1),
+                     "depth": round(7.6 - 0.6 * d, 1)})
     # Longer courses as the levels go on: the straights take up the rest.
     target = 480 + 650 * d
     probe = Course({"level": level, "width": width, "segments": segs}, {})
