@@ -1,4 +1,6 @@
 // The raycast vehicle under the player's inputs.
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
 #include <cmath>
 
 #include "VehicleFixture.h"
@@ -122,17 +124,32 @@ TEST_F(VehicleTest, NothingMovesWhileTheTimeScaleIsZero) {
 
 TEST_F(VehicleTest, WheelObjectsFollowTheSimulatedWheels) {
   seconds(1);
-  pedals(1, 0);
+  pedals(1, 0, 0.6f);
   seconds(2);
   t.step(1);  // late update places the wheels
   kb::GameObject* fl = t.find("Car/WheelFL");
   kb::GameObject* rr = t.find("Car/WheelRR");
   ASSERT_TRUE(fl && rr);
-  kb::Vec3 c = car_object().world_position();
   EXPECT_NEAR(fl->world_position().y, 0.35f, 0.03f);  // wheel centres at the radius
-  EXPECT_LT(fl->world_position().x, c.x);
-  EXPECT_GT(rr->world_position().x, c.x);
-  EXPECT_GT(fl->world_position().z, rr->world_position().z);
+  // Each wheel object stands where Bullet itself places that wheel after the step:
+  // steered at the front, spun by the distance rolled.
+  btRaycastVehicle* v = car().bullet_vehicle();
+  const char* names[] = {"Car/WheelFL", "Car/WheelFR", "Car/WheelRL", "Car/WheelRR"};
+  for (int i = 0; i < 4; ++i) {
+    v->updateWheelTransform(i, false);
+    const btTransform& bt = v->getWheelTransformWS(i);
+    kb::GameObject* w = t.find(names[i]);
+    kb::Vec3 p = w->world_position();
+    EXPECT_NEAR(p.x, bt.getOrigin().x(), 1e-3f) << names[i];
+    EXPECT_NEAR(p.y, bt.getOrigin().y(), 1e-3f) << names[i];
+    EXPECT_NEAR(p.z, bt.getOrigin().z(), 1e-3f) << names[i];
+    kb::Quat q = w->world_rotation();
+    btQuaternion bq = bt.getRotation();
+    float dot = q.x * bq.x() + q.y * bq.y() + q.z * bq.z() + q.w * bq.w();
+    EXPECT_GT(std::abs(dot), 0.9999f) << names[i];
+  }
+  kb::Vec3 ahead = fl->forward();
+  EXPECT_GT(ahead.dot(car_object().right()), 0.1f);  // steering right turns the front wheel
 }
 
 }  // namespace

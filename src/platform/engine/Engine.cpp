@@ -110,12 +110,16 @@ void Engine::frame(float dt) {
   // 2. creation and starts
   run_creation_and_starts();
   // 3. events from other threads
-  std::vector<std::function<void()>> posted;
-  {
-    std::lock_guard lock(post_mutex_);
-    posted.swap(posted_);
+  // Most frames have none: the flag spares them the lock.
+  if (has_posted_.load(std::memory_order_acquire)) {
+    std::vector<std::function<void()>> posted;
+    {
+      std::lock_guard lock(post_mutex_);
+      posted.swap(posted_);
+      has_posted_.store(false, std::memory_order_relaxed);
+    }
+    for (auto& fn : posted) fn();
   }
-  for (auto& fn : posted) fn();
   // 4. input
   for (const PointerEvent& e : input_.begin_frame()) ui_->handle(e);
   for (auto& h : hooks_[static_cast<int>(FramePhase::AfterInput)]) h();
@@ -692,6 +696,7 @@ void Engine::add_frame_hook(FramePhase phase, std::function<void()> fn) {
 void Engine::post(std::function<void()> fn) {
   std::lock_guard lock(post_mutex_);
   posted_.push_back(std::move(fn));
+  has_posted_.store(true, std::memory_order_release);
 }
 
 void Engine::unload_active() {

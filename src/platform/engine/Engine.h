@@ -235,6 +235,7 @@ class Engine {
 
   std::mutex post_mutex_;
   std::vector<std::function<void()>> posted_;
+  std::atomic<bool> has_posted_{false};
 
   std::vector<std::function<void()>> hooks_[4];
 

@@ -99,6 +99,11 @@ void GameObject::set_local_rotation(Quat q) {
   rotation_ = q.normalized();
   bump_pose();
 }
+void GameObject::set_local_pose(Vec3 p, Quat q) {
+  position_ = p;
+  rotation_ = q.normalized();
+  bump_pose();
+}
 void GameObject::set_local_scale(Vec3 s) {
   scale_ = s;
   bump_pose();

@@ -47,6 +47,8 @@ class GameObject : public Object {
   void set_local_position(Vec3 p);
   void set_local_rotation(Quat q);
   void set_local_scale(Vec3 s);
+  // Both at once: one change for whoever watches the pose.
+  void set_local_pose(Vec3 p, Quat q);
   Vec3 world_position() const;
   Quat world_rotation() const;
   Vec3 world_scale() const;

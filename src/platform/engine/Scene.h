@@ -51,9 +51,11 @@ class Scene {
 
   // Objects whose pose was changed by code (not by physics) since the last take, each
   // once; the scene's physics takes them every step instead of looking at every body.
-  std::vector<Ref<GameObject>> take_moved() {
+  // Hands over the objects moved since the last call; `into`'s storage is reused.
+  void take_moved(std::vector<Ref<GameObject>>& into) {
     ++moved_epoch_;
-    return std::exchange(moved_, {});
+    into.clear();
+    into.swap(moved_);
   }
 
   template <class E>

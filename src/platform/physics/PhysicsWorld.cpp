@@ -527,7 +527,8 @@ void PhysicsWorld::follow_moves() {
   };
   if (scene_) {
     // Only objects moved by code since the last step can need a teleport.
-    for (const Ref<GameObject>& moved : scene_->take_moved()) {
+    scene_->take_moved(moved_);
+    for (const Ref<GameObject>& moved : moved_) {
       GameObject* o = moved.get();
       if (!o) continue;
       auto it = watch_index_.find(o);

@@ -128,6 +128,7 @@ class PhysicsWorld : public SceneExtension {
   Scene* scene_ = nullptr;
   // Watches by object, for the scene's list of objects moved by code.
   std::unordered_map<const GameObject*, std::vector<size_t>> watch_index_;
+  std::vector<Ref<GameObject>> moved_;  // the scene's moved objects, buffer kept
   bool moving_dirty_ = false;
   // Scratch lists of the contact pass, kept to avoid allocating every step.
   struct Candidate {

@@ -67,7 +67,13 @@ void VehicleController::on_disable() {
 
 void VehicleController::on_destroy() { VehicleSceneManager::get().remove(this); }
 
-Rigidbody* VehicleController::rigidbody() const { return game_object().get_component<Rigidbody>(); }
+Rigidbody* VehicleController::rigidbody() const {
+  // Asked several times a step: kept while it stays on the object.
+  if (Rigidbody* rb = body_.get(); rb && rb->alive()) return rb;
+  Rigidbody* rb = game_object().get_component<Rigidbody>();
+  body_ = Ref<Rigidbody>(rb);
+  return rb;
+}
 
 float VehicleController::forward_speed() const {
   Rigidbody* rb = rigidbody();
@@ -239,16 +245,28 @@ void VehicleController::fixed_update() {
 void VehicleController::late_update() {
   btRaycastVehicle* v = bullet_vehicle();
   if (!v) return;
+  GameObject& self = game_object();
+  const Vec3 scale = self.world_scale();
+  const bool unscaled = scale.x == 1 && scale.y == 1 && scale.z == 1;
   for (int i = 0; i < kWheels && i < static_cast<int>(wheels.size()); ++i) {
     GameObject* w = wheels[i].get();
     if (!w) continue;
-    // Placing the wheel clears Bullet's contact flag; it must still tell the last step's.
-    bool grounded = v->getWheelInfo(i).m_raycastInfo.m_isInContact;
-    v->updateWheelTransform(i, false);
-    v->getWheelInfo(i).m_raycastInfo.m_isInContact = grounded;
-    const btTransform& t = v->getWheelTransformWS(i);
-    w->set_world_position(from_bt(t.getOrigin()));
-    w->set_world_rotation(from_bt(t.getRotation()));
+    // In the vehicle's own frame, as the step left the wheel: its mount pushed down the
+    // suspension's length, turned by the steering and spun about the axle. Bullet's own
+    // placement does the same in world space at several times the cost.
+    const btWheelInfo& info = v->getWheelInfo(i);
+    Vec3 pos = from_bt(info.m_chassisConnectionPointCS +
+                       info.m_wheelDirectionCS * info.m_raycastInfo.m_suspensionLength) +
+               built_com_;
+    Quat rot =
+        Quat::axis_angle({0, 1, 0}, info.m_steering) * Quat::axis_angle({1, 0, 0}, info.m_rotation);
+    if (w->parent() == &self && unscaled) {
+      w->set_local_pose(pos, rot);
+    } else {
+      Quat q = self.world_rotation();
+      w->set_world_position(self.world_position() + q.rotate(pos));
+      w->set_world_rotation(q * rot);
+    }
   }
 }
 

@@ -102,6 +102,7 @@ class VehicleController : public Component {
   void apply_suspension(btRaycastVehicle& v);
   VehicleInputs gather_inputs() const;
 
+  mutable Ref<Rigidbody> body_;
   VehicleInputs pilot_;
   VehicleInputs used_;
   bool pilot_engaged_ = false;
