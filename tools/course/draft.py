@@ -1,6 +1,7 @@
 """Drafts a level description on the difficulty curve: later levels are longer and
 narrower, with more and sharper turns, tighter slaloms and gates, more lifters and longer
-effect chains, and from level 40 some end reversing into a bay. A draft is a starting point to edit in courses.json, not a rule."""
+effect chains, and from level 40 some end reversing into a bay. A draft is a starting point
+to edit in courses.json, not a rule."""
 import math
 import random
 

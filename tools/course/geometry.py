@@ -45,6 +45,7 @@ class Piece:
         self.s0 = s0
         self.angle = angle
         self.radius = radius
+        self.gaps = []  # (side -1 left | 1 right, s_from, s_to): openings in that side's wall
 
     @property
     def s1(self):

@@ -507,7 +507,7 @@ class Course:
                 s = s_a + (k + 0.5) * step
                 self._road_box(self.path.point_at(s), h, width + 2 * WALL_T, step + 0.02,
                                f"R{idx}_{k}")
-            gaps = [g for pc in pieces for g in getattr(pc, "gaps", [])]
+            gaps = [g for pc in pieces for g in pc.gaps]
             walls = {}
             for side, nm in ((-1, "L"), (1, "R")):
                 walls[nm] = []

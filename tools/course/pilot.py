@@ -59,7 +59,7 @@ def drive(course, vehicle, ap=AUTOPILOT, max_time=900.0):
     along = [0.0]
     for i in range(1, n):
         along.append(along[-1] + math.hypot(pts[i][0] - pts[i - 1][0], pts[i][1] - pts[i - 1][1]))
-    bounds = stretch_bounds(n, getattr(course, "cusps", []))
+    bounds = stretch_bounds(n, course.cusps)
     stretches = len(bounds) - 1
     width, length, y0, y1 = footprint(vehicle)
     wb = vehicle["wheelbase"]
@@ -120,9 +120,8 @@ def drive(course, vehicle, ap=AUTOPILOT, max_time=900.0):
         gas = brake = 0.0
         steer_in = 0.0
         held = held or (final and s_here >= s_end - 0.25)
-        handbrake = held
-        if handbrake:
-            pass
+        if held:
+            pass  # on the handbrake at the end of the line
         elif not final and s_here >= s_end - CUSP_REACH:
             # Stop on the pedal that drives the next stretch.
             if reverse:
@@ -196,7 +195,7 @@ def drive(course, vehicle, ap=AUTOPILOT, max_time=900.0):
         if gear < 0 and gas > 0.05 and speed > -STANDSTILL:
             gear = 1
         throttle, braking = (gas, brake) if gear > 0 else (brake, gas)
-        if handbrake:
+        if held:
             throttle, braking = 0.0, 1.0
         if gear > 0 and speed >= vehicle["max_speed"]:
             throttle = 0.0

@@ -51,7 +51,7 @@ class Scene {
 
   // Objects whose pose was changed by code (not by physics) since the last take, each
   // once; the scene's physics takes them every step instead of looking at every body.
-  // Hands over the objects moved since the last call; `into`'s storage is reused.
+  // `into`'s storage is reused for the next list.
   void take_moved(std::vector<Ref<GameObject>>& into) {
     ++moved_epoch_;
     into.clear();
