@@ -1,6 +1,7 @@
 // The ad service's interstitial and rewarded-video paths and their network events.
 #include <charconv>
 
+#include "ads/ShowResultLog.h"
 #include "ads/TulvaneSDK.h"
 #include "platform/adnet/AdNetworks.h"
 #include "platform/engine/Application.h"
@@ -78,18 +79,8 @@ void TulvaneSDK::ShowVideoNetRewardedAd() {
 }
 
 void TulvaneSDK::HandleShowResult(kb::adnet::ShowResult result) {
-  switch (result) {
-    case kb::adnet::ShowResult::Finished:
-      kb::log::info("Video completed - Offer a reward to the player");
-      FireRewardedVideoEvent(true);
-      break;
-    case kb::adnet::ShowResult::Skipped:
-      kb::log::warning("Video was skipped - Do NOT reward the player");
-      break;
-    case kb::adnet::ShowResult::Failed:
-      kb::log::error("Video failed to show");
-      break;
-  }
+  log_show_result(result);
+  if (result == kb::adnet::ShowResult::Finished) FireRewardedVideoEvent(true);
 }
 
 // ---- rewarded video ----

@@ -1,6 +1,7 @@
 #include "ads/VideoNet_Ads.h"
 
 #include "ads/AdDescribe.h"
+#include "ads/ShowResultLog.h"
 #include "platform/adnet/AdNetworks.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -46,19 +47,7 @@ void VideoNet_Ads::show(const std::string& placement) {
 void VideoNet_Ads::ShowVideoNetRewardedAd() { show(placementIdRewarded); }
 void VideoNet_Ads::ShowVideoNetAd() { show(placementIdVideoNet); }
 
-void VideoNet_Ads::HandleShowResult(kb::adnet::ShowResult result) {
-  switch (result) {
-    case kb::adnet::ShowResult::Finished:
-      kb::log::info("Video completed - Offer a reward to the player");
-      break;
-    case kb::adnet::ShowResult::Skipped:
-      kb::log::warning("Video was skipped - Do NOT reward the player");
-      break;
-    case kb::adnet::ShowResult::Failed:
-      kb::log::error("Video failed to show");
-      break;
-  }
-}
+void VideoNet_Ads::HandleShowResult(kb::adnet::ShowResult result) { log_show_result(result); }
 
 void VideoNet_Ads::Reload_Scene() { kb::engine().load_scene(0); }
 
