@@ -99,27 +99,35 @@ Value ref_get(const RefBase& r, FieldContext& ctx) {
   return {};
 }
 
-std::string ref_set_object(RefBase& dst, const Value& v, FieldContext& ctx) {
+namespace {
+
+// The object a reference's path names, in `out`. A null value clears the reference and
+// names none, which leaves the caller nothing more to do.
+std::string ref_target(RefBase& dst, const Value& v, FieldContext& ctx, GameObject*& out) {
+  out = nullptr;
   if (v.is_null()) {
     dst = RefBase();
     return {};
   }
   if (!v.is_string()) return expect("an object path", v);
-  GameObject* o = ctx.object(v.as_string());
-  if (!o) return "no object at path '" + v.as_string() + "'";
-  dst = RefBase(o->handle());
+  out = ctx.object(v.as_string());
+  if (!out) return "no object at path '" + v.as_string() + "'";
   return {};
+}
+
+}  // namespace
+
+std::string ref_set_object(RefBase& dst, const Value& v, FieldContext& ctx) {
+  GameObject* o = nullptr;
+  std::string err = ref_target(dst, v, ctx, o);
+  if (o) dst = RefBase(o->handle());
+  return err;
 }
 
 std::string ref_set_component(RefBase& dst, const Value& v, FieldContext& ctx,
                               Component* (*pick)(GameObject&), const char* type_name) {
-  if (v.is_null()) {
-    dst = RefBase();
-    return {};
-  }
-  if (!v.is_string()) return expect("an object path", v);
-  GameObject* o = ctx.object(v.as_string());
-  if (!o) return "no object at path '" + v.as_string() + "'";
+  GameObject* o = nullptr;
+  if (std::string err = ref_target(dst, v, ctx, o); !o) return err;
   Component* c = pick(*o);
   if (!c) return "the object at '" + v.as_string() + "' has no " + type_name;
   dst = RefBase(c->handle());
