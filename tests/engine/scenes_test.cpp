@@ -82,6 +82,8 @@ TEST_F(Scenes, PrefabIncludesAreRelativeToTheirRoot) {
   EXPECT_EQ(t.get<Probe>("WidgetA/Knob")->target.get(), a);
   EXPECT_EQ(t.get<Probe>("WidgetB")->number, 0);
   EXPECT_EQ(t.get<Probe>("WidgetB")->target.get(), t.find("WidgetB/Knob"));
+  // A leading "/" names an object from the scene roots, outside the prefab.
+  EXPECT_EQ(t.get<Probe>("WidgetB")->peer.get(), t.get<Probe>("Arrived"));
   ASSERT_TRUE(pa->mat);
   EXPECT_EQ(pa->mat->name(), "WidgetPaint");
   // The asset is shared: one material for both copies of the prefab.

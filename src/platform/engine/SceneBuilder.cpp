@@ -4,7 +4,8 @@
 namespace kb {
 
 // Resolves the references of one component's fields while a scene is built: from the
-// enclosing prefab root (or the scene roots), or relative to the holder with "./", "../".
+// enclosing prefab root (or the scene roots), relative to the holder with "./", "../", or from
+// the scene roots with a leading "/" (so a scene can wire an included prefab to its neighbours).
 class BuildContext : public FieldContext {
  public:
   BuildContext(Scene& scene) : scene_(scene) {}
@@ -14,6 +15,7 @@ class BuildContext : public FieldContext {
   GameObject* object(std::string_view path) override {
     if (path == "." || path.starts_with("./") || path == ".." || path.starts_with("../"))
       return holder->find(path);
+    if (path.starts_with("/")) return path.size() > 1 ? scene_.find(path.substr(1)) : nullptr;
     if (frame) return path.empty() ? frame : frame->find(path);
     if (path.empty()) return nullptr;
     return scene_.find(path);
