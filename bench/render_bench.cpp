@@ -7,15 +7,12 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/RegisterAll.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/SceneData.h"
+#include "GameplayRig.h"
 #include "platform/render/Offscreen.h"
 
 namespace {
 
-const std::filesystem::path kContent = std::filesystem::path(KB_SOURCE_DIR) / "content";
+const std::filesystem::path kContent = rig::content();
 
 // A level as the game builds one: a long ground with a road, two rows of barriers,
 // cones, lifters and a finish arch; the car with its wheels; a chase view and a rear-view
@@ -132,18 +129,6 @@ kb::render::Offscreen* offscreen() {
   return o;
 }
 
-std::unique_ptr<kb::Engine> make_engine() {
-  register_all_types();
-  kb::log::set_printing(false);
-  kb::Engine::Options opts;
-  opts.content_dir = kContent;
-  auto e = std::make_unique<kb::Engine>(opts);
-  install_all(*e);
-  kb::BuildIndex index = kb::read_build_index(kContent);
-  e->set_build_list(index.build, index.aliases);
-  return e;
-}
-
 void frames(benchmark::State& state, kb::Engine& engine, kb::GameObject* car, kb::GameObject* cam) {
   kb::render::Offscreen* off = offscreen();
   for (int i = 0; i < 10; ++i) {  // warm: textures made, buffers sized
@@ -175,7 +160,7 @@ void BM_LevelFrame(benchmark::State& state) {
     state.SkipWithError("no offscreen GL context");
     return;
   }
-  auto engine = make_engine();
+  auto engine = rig::make_engine();
   kb::ParseResult r =
       kb::parse_scene_text(kContent, level_scene(int(state.range(0))), "Bench.json");
   if (!r.error.empty() || !engine->load_scene_data(*r.data, "Bench").empty()) {
@@ -184,13 +169,7 @@ void BM_LevelFrame(benchmark::State& state) {
   }
   frames(state, *engine, engine->find("Car"), engine->find("Main Camera"));
 }
-BENCHMARK(BM_LevelFrame)
-    ->Arg(200)
-    ->Arg(600)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_LevelFrame)->Arg(200)->Arg(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The game's own gameplay scene, when the content has it.
 void BM_GameplaySceneFrame(benchmark::State& state) {
@@ -198,7 +177,7 @@ void BM_GameplaySceneFrame(benchmark::State& state) {
     state.SkipWithError("no offscreen GL context");
     return;
   }
-  auto engine = make_engine();
+  auto engine = rig::make_engine();
   if (!std::filesystem::exists(kContent / "scenes" / "GamePlay.json") ||
       !engine->load_scene_now("GamePlay").empty()) {
     state.SkipWithError("no GamePlay scene in the content");
@@ -206,10 +185,6 @@ void BM_GameplaySceneFrame(benchmark::State& state) {
   }
   frames(state, *engine, nullptr, nullptr);
 }
-BENCHMARK(BM_GameplaySceneFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_GameplaySceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
