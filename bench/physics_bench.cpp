@@ -1,11 +1,13 @@
 // Physics cost: one fixed step of a world with one vehicle and 200 or 2,000 static
 // barriers, as a whole headless engine frame and as the same world stepped by bare
 // Bullet. Each engine frame is exactly one fixed step (dt = 0.02 s), so the two read
-// side by side; the target is engine frame <= 1.3 x bare step.
+// side by side.
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -169,8 +171,39 @@ void BM_BareBulletStep(benchmark::State& state) {
   state.counters["y"] = w.chassis->getWorldTransform().getOrigin().y() + 0.25f;
 }
 
+// The two side by side: batches of engine frames and of bare steps taken in turn, so both
+// see the same load on a shared machine; the ratio is of their median batches.
+void BM_EngineOverBareBullet(benchmark::State& state) {
+  const int barriers = static_cast<int>(state.range(0));
+  EngineWorld w = make_engine_world(barriers);
+  if (!w.error.empty()) return state.SkipWithError(w.error.c_str());
+  BareWorld bare(barriers);
+  for (int i = 0; i < 100; ++i) bare.step();
+  constexpr int kBatch = 50;
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> engine_us, bare_us;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    for (int i = 0; i < kBatch; ++i) w.engine->frame(kb::Engine::kFixedStep);
+    auto t1 = Clock::now();
+    for (int i = 0; i < kBatch; ++i) bare.step();
+    auto t2 = Clock::now();
+    engine_us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / kBatch);
+    bare_us.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count() / kBatch);
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  double e = median(engine_us), b = median(bare_us);
+  state.counters["engine_us"] = e;
+  state.counters["bare_us"] = b;
+  state.counters["ratio"] = b > 0 ? e / b : 0;
+}
+
 }  // namespace
 
+BENCHMARK(BM_EngineOverBareBullet)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineFrame)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsWorldStep)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareBulletStep)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);

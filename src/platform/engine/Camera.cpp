@@ -7,24 +7,6 @@
 
 namespace kb {
 
-namespace {
-std::vector<Ref<Camera>>& registry() {
-  static std::vector<Ref<Camera>> cameras;
-  static bool hooked = [] {
-    Engine::on_reset([] { cameras.clear(); });
-    return true;
-  }();
-  (void)hooked;
-  return cameras;
-}
-void forget(Camera* c) {
-  auto& r = registry();
-  r.erase(std::remove_if(r.begin(), r.end(),
-                         [c](const Ref<Camera>& ref) { return !ref || ref.get() == c; }),
-          r.end());
-}
-}  // namespace
-
 void Camera::describe(Describer& d) {
   d.field("fov", fov);
   d.field("near", near_plane);
@@ -41,26 +23,20 @@ void Camera::describe(Describer& d) {
   d.field("fog_end", fog_end);
 }
 
-void Camera::on_enable() {
-  forget(this);
-  registry().emplace_back(this);
-}
-void Camera::on_disable() { forget(this); }
-void Camera::on_destroy() { forget(this); }
-
 std::vector<Camera*> Camera::enabled_cameras() {
   std::vector<Camera*> out;
-  for (auto& ref : registry())
-    if (Camera* c = ref.get(); c && c->is_active_and_enabled()) out.push_back(c);
+  if (Engine::exists())
+    Engine::current().for_each_enabled<Camera>([&](Camera& c) { out.push_back(&c); });
   return out;
 }
 
 Camera* Camera::main() {
-  for (auto& ref : registry())
-    if (Camera* c = ref.get();
-        c && c->is_main && !c->render_to_texture && c->is_active_and_enabled())
-      return c;
-  return nullptr;
+  Camera* found = nullptr;
+  if (Engine::exists())
+    Engine::current().for_each_enabled<Camera>([&](Camera& c) {
+      if (!found && c.is_main && !c.render_to_texture) found = &c;
+    });
+  return found;
 }
 
 GameObject* Camera::main_view() {
@@ -68,13 +44,11 @@ GameObject* Camera::main_view() {
   for (Camera* c : enabled_cameras())
     if (!c->render_to_texture) return &c->game_object();
   if (!Engine::exists()) return nullptr;
+  // The vehicle kit lists its chase cameras' enabled components.
   const TypeInfo* chase = TypeRegistry::find("ChaseCamera");
-  if (!chase) return nullptr;
-  GameObject* found = nullptr;
-  Engine::current().for_each_component([&](Component& c) {
-    if (!found && &c.type() == chase && c.is_active_and_enabled()) found = &c.game_object();
-  });
-  return found;
+  if (!chase || chase->enabled_list < 0) return nullptr;
+  const auto& chasers = Engine::current().enabled_of(*chase);
+  return chasers.empty() ? nullptr : &chasers.front()->game_object();
 }
 
 Vec3 Camera::position() const { return game_object().world_position(); }

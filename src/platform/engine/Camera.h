@@ -30,9 +30,6 @@ class Camera : public Component {
   float fog_end = 400;
 
   void describe(Describer& d) override;
-  void on_enable() override;
-  void on_disable() override;
-  void on_destroy() override;
 
   // The first enabled camera marked main whose object is active, or null.
   static Camera* main();

@@ -62,9 +62,10 @@ class Component : public Object {
   bool started_ = false;
   bool enable_sent_ = false;  // on_enable delivered and on_disable not yet
   bool start_queued_ = false;
-  bool dead_ = false;        // destroyed; freed at the end of the frame
-  bool registered_ = false;  // known to the engine's frame lists
-  uint64_t seq_ = 0;         // creation order, the file order of a scene
+  bool dead_ = false;            // destroyed; freed at the end of the frame
+  bool registered_ = false;      // known to the engine
+  bool in_frame_lists_ = false;  // in (or joining) the frame lists of its hooks
+  uint64_t seq_ = 0;             // creation order, the file order of a scene
   const TypeInfo* info_ = nullptr;
 };
 

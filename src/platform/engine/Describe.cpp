@@ -243,6 +243,17 @@ const TypeInfo& TypeRegistry::add_info(std::unique_ptr<TypeInfo> info) {
   return stored;
 }
 
+void TypeRegistry::list_enabled(std::string_view name) {
+  static int lists = 0;
+  auto& r = registry();
+  auto it = r.types.find(name);
+  if (it == r.types.end()) {
+    log::error("listing enabled '" + std::string(name) + "' before the type is registered");
+    std::abort();
+  }
+  if (it->second->enabled_list < 0) it->second->enabled_list = lists++;
+}
+
 const TypeInfo* TypeRegistry::find(std::string_view name) {
   auto& r = registry();
   auto it = r.types.find(name);

@@ -60,6 +60,8 @@ struct TypeInfo {
   bool has_update = false;
   bool has_fixed_update = false;
   bool has_late_update = false;
+  // Index of the engine's list of this type's enabled components, or -1 for none.
+  int enabled_list = -1;
 
   const FieldInfo* field(std::string_view n) const {
     for (auto& f : fields)
@@ -345,6 +347,13 @@ class TypeRegistry {
     info->has_late_update = !std::is_same_v<decltype(&T::late_update), void (Component::*)()>;
     return add_info(std::move(info));
   }
+  // The engine keeps a list of the type's enabled components on active objects, so
+  // code that looks for them each frame does not walk the scene.
+  template <class T>
+  static void list_enabled() {
+    list_enabled(T::kTypeName);
+  }
+  static void list_enabled(std::string_view name);
   static const TypeInfo* find(std::string_view name);
   // For types named by code; a missing registration is a programming error.
   static const TypeInfo& require(std::string_view name);

@@ -75,6 +75,8 @@ Engine::~Engine() {
   updaters_.clear();
   fixed_updaters_.clear();
   late_updaters_.clear();
+  joining_.clear();
+  enabled_lists_.clear();
   if (prefs_) prefs_->flush();
   prefs_.reset();
   for (auto& fn : reset_hooks()) fn();
@@ -99,6 +101,7 @@ void Engine::frame(float dt) {
   if (dt > kMaxFrame) dt = kMaxFrame;
   if (dt < 0) dt = 0;
   ++frame_count_;
+  visits_ = 0;
   unscaled_delta_ = dt;
   delta_time_ = dt * time_scale_;
   unscaled_time_ += dt;
@@ -127,7 +130,9 @@ void Engine::frame(float dt) {
   run_fixed_steps();
   for (auto& h : hooks_[static_cast<int>(FramePhase::AfterFixed)]) h();
   // 6. update
+  refresh_frame_lists();
   size_t n = updaters_.size();
+  visits_ += n;
   for (size_t i = 0; i < n; ++i) {
     Component* c = updaters_[i];
     if (c->started_ && !c->dead_ && c->enabled_ && c->owner_->active_in_hierarchy_) c->update();
@@ -137,7 +142,9 @@ void Engine::frame(float dt) {
   run_routines();
   for (auto& h : hooks_[static_cast<int>(FramePhase::AfterDelayed)]) h();
   // 8. late update
+  refresh_frame_lists();
   n = late_updaters_.size();
+  visits_ += n;
   for (size_t i = 0; i < n; ++i) {
     Component* c = late_updaters_[i];
     if (c->started_ && !c->dead_ && c->enabled_ && c->owner_->active_in_hierarchy_)
@@ -153,26 +160,80 @@ bool Engine::runs_before(const Component* a, const Component* b) {
   return oa != ob ? oa < ob : a->seq_ < b->seq_;
 }
 
+namespace {
+
+// Adds `fresh` (sorted) to the sorted `list`, keeping the order.
+void merge_sorted(std::vector<Component*>& list, const std::vector<Component*>& fresh,
+                  bool TypeInfo::*hook, bool (*before)(const Component*, const Component*)) {
+  size_t mid = list.size();
+  for (Component* c : fresh)
+    if (!hook || c->type().*hook) list.push_back(c);
+  if (list.size() != mid) std::inplace_merge(list.begin(), list.begin() + mid, list.end(), before);
+}
+
+}  // namespace
+
 void Engine::merge_new_components() {
-  // New components join the frame lists in (execution order, creation) order.
   if (new_components_.empty()) return;
   std::vector<Component*> fresh;
   fresh.swap(new_components_);
   fresh.erase(std::remove_if(fresh.begin(), fresh.end(), [](Component* c) { return c->dead_; }),
               fresh.end());
-  auto before = &Engine::runs_before;
-  std::stable_sort(fresh.begin(), fresh.end(), before);
-  auto join = [&](std::vector<Component*>& list, bool TypeInfo::*hook) {
-    size_t mid = list.size();
-    for (Component* c : fresh)
-      if (!hook || c->info_->*hook) list.push_back(c);
-    if (list.size() != mid)
-      std::inplace_merge(list.begin(), list.begin() + mid, list.end(), before);
+  std::stable_sort(fresh.begin(), fresh.end(), &Engine::runs_before);
+  merge_sorted(components_, fresh, nullptr, &Engine::runs_before);
+}
+
+void Engine::refresh_frame_lists() {
+  auto gone = [](Component* c) {
+    if (!c->dead_ && c->enable_sent_) return false;
+    c->in_frame_lists_ = false;
+    return true;
   };
-  join(components_, nullptr);
-  join(updaters_, &TypeInfo::has_update);
-  join(fixed_updaters_, &TypeInfo::has_fixed_update);
-  join(late_updaters_, &TypeInfo::has_late_update);
+  if (frame_lists_stale_) {
+    frame_lists_stale_ = false;
+    for (auto* list : {&updaters_, &fixed_updaters_, &late_updaters_}) std::erase_if(*list, gone);
+  }
+  if (joining_.empty()) return;
+  std::vector<Component*> fresh;
+  fresh.swap(joining_);
+  std::erase_if(fresh, gone);
+  std::stable_sort(fresh.begin(), fresh.end(), &Engine::runs_before);
+  merge_sorted(updaters_, fresh, &TypeInfo::has_update, &Engine::runs_before);
+  merge_sorted(fixed_updaters_, fresh, &TypeInfo::has_fixed_update, &Engine::runs_before);
+  merge_sorted(late_updaters_, fresh, &TypeInfo::has_late_update, &Engine::runs_before);
+}
+
+void Engine::send_enable(Component* c) {
+  c->enable_sent_ = true;
+  const TypeInfo& t = *c->info_;
+  if (!c->in_frame_lists_ && (t.has_update || t.has_fixed_update || t.has_late_update)) {
+    c->in_frame_lists_ = true;
+    joining_.push_back(c);
+  }
+  if (t.enabled_list >= 0) {
+    if (static_cast<size_t>(t.enabled_list) >= enabled_lists_.size())
+      enabled_lists_.resize(t.enabled_list + 1);
+    enabled_lists_[t.enabled_list].push_back(c);
+  }
+  c->on_enable();
+}
+
+void Engine::send_disable(Component* c) {
+  c->enable_sent_ = false;
+  if (c->in_frame_lists_) frame_lists_stale_ = true;
+  if (int i = c->info_->enabled_list; i >= 0 && static_cast<size_t>(i) < enabled_lists_.size()) {
+    auto& list = enabled_lists_[i];
+    list.erase(std::find(list.begin(), list.end(), c));
+  }
+  c->on_disable();
+}
+
+const std::vector<Component*>& Engine::enabled_of(const TypeInfo& type) const {
+  static const std::vector<Component*> none;
+  assert(type.enabled_list >= 0 && "the type keeps no list of enabled components");
+  if (type.enabled_list < 0 || static_cast<size_t>(type.enabled_list) >= enabled_lists_.size())
+    return none;
+  return enabled_lists_[type.enabled_list];
 }
 
 void Engine::run_creation_and_starts() {
@@ -196,7 +257,9 @@ void Engine::run_fixed_steps() {
   while (fixed_accumulator_ >= kFixedStep - 1e-7) {
     fixed_accumulator_ -= kFixedStep;
     in_fixed_ = true;
+    refresh_frame_lists();
     size_t n = fixed_updaters_.size();
+    visits_ += n;
     for (size_t i = 0; i < n; ++i) {
       Component* c = fixed_updaters_[i];
       if (c->started_ && !c->dead_ && c->enabled_ && c->owner_->active_in_hierarchy_)
@@ -230,8 +293,7 @@ void Engine::object_became_active(GameObject* o) {
       if (c->dead_ || !o->active_in_hierarchy_) continue;
     }
     if (c->enabled_ && !c->enable_sent_) {
-      c->enable_sent_ = true;
-      c->on_enable();
+      send_enable(c);
       if (!c->started_ && !c->start_queued_ && !c->dead_) {
         c->start_queued_ = true;
         to_start_.push_back(c);
@@ -243,10 +305,7 @@ void Engine::object_became_active(GameObject* o) {
 void Engine::object_became_inactive(GameObject* o) {
   for (size_t i = 0; i < o->components_.size(); ++i) {
     Component* c = o->components_[i].get();
-    if (c->enable_sent_) {
-      c->enable_sent_ = false;
-      c->on_disable();
-    }
+    if (c->enable_sent_) send_disable(c);
   }
   stop_routines(o);
 }
@@ -261,8 +320,7 @@ void Component::set_enabled(bool on) {
   if (on && !enable_sent_) {
     e.object_became_active(owner_);
   } else if (!on && enable_sent_) {
-    enable_sent_ = false;
-    on_disable();
+    e.send_disable(this);
   }
 }
 
@@ -423,10 +481,7 @@ void Engine::destroy(GameObject* o) {
 
 void Engine::destroy(Component* c) {
   if (!c || c->dead_) return;
-  if (c->enable_sent_) {
-    c->enable_sent_ = false;
-    c->on_disable();
-  }
+  if (c->enable_sent_) send_disable(c);
   if (c->awoken_) c->on_destroy();
   c->dead_ = true;
   ObjectTable::remove(c->handle());
@@ -439,8 +494,8 @@ void Engine::free_destroyed() {
   auto dead = [](Component* c) { return c->dead_; };
   for (auto* list : {&components_, &updaters_, &fixed_updaters_, &late_updaters_})
     list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
-  new_components_.erase(std::remove_if(new_components_.begin(), new_components_.end(), dead),
-                        new_components_.end());
+  std::erase_if(new_components_, dead);
+  std::erase_if(joining_, dead);
   to_start_.erase(std::remove_if(to_start_.begin(), to_start_.end(), dead), to_start_.end());
   auto sweep = [](Scene* s) {
     if (!s) return;

@@ -153,15 +153,30 @@ class Engine {
   Application& app() { return *app_; }
   bool quit_requested() const;
 
-  // Components of live objects (tests, benchmarks, the driver's locate), including those
-  // that join the frame lists at the next frame.
+  // Components of live objects (tests, the driver's locate), including those that join
+  // the frame lists at the next frame. It walks them all: nothing per frame uses it.
   template <class F>
   void for_each_component(F&& fn) const {
+    visits_ += components_.size() + new_components_.size();
     for (Component* c : components_)
       if (c->alive()) fn(*c);
     for (Component* c : new_components_)
       if (c->alive()) fn(*c);
   }
+  // The enabled components on active objects of a type listed with
+  // TypeRegistry::list_enabled, in the order they were enabled. fn must not enable or
+  // disable components of that type.
+  template <class T, class F>
+  void for_each_enabled(F&& fn) const {
+    const std::vector<Component*>& list = enabled_of(T::static_type());
+    visits_ += list.size();
+    for (Component* c : list) fn(*static_cast<T*>(c));
+  }
+  const std::vector<Component*>& enabled_of(const TypeInfo& type) const;
+  // Components that the frame's walks (its hook lists, for_each_enabled,
+  // for_each_component) have looked at since this frame began, up to the next one. It
+  // follows what is live, not how big the scene is.
+  uint64_t visits() const { return visits_; }
 
  private:
   friend class GameObject;
@@ -192,6 +207,12 @@ class Engine {
   void free_destroyed();
   void register_component(Component* c);
   void merge_new_components();
+  // The enable and disable handlers, with the frame lists and enabled lists kept in step.
+  void send_enable(Component* c);
+  void send_disable(Component* c);
+  // Brings the hook lists up to date between passes: components enabled since join them,
+  // disabled ones leave.
+  void refresh_frame_lists();
   // Frame and start order: the type's execution order, then creation (file) order.
   static bool runs_before(const Component* a, const Component* b);
   void object_became_active(GameObject* o);
@@ -219,10 +240,15 @@ class Engine {
   std::vector<std::function<void(Scene&)>> extension_factories_;
   std::function<std::string(Scene&)> before_activation_;
 
-  // Every live component, and those whose type has each per-frame hook; all sorted by
-  // (execution order, creation), so a frame walks only the components that need it.
+  // Every live component; and those enabled on active objects whose type has each
+  // per-frame hook, sorted by (execution order, creation), so a frame walks only the
+  // components that run.
   std::vector<Component*> components_;
   std::vector<Component*> updaters_, fixed_updaters_, late_updaters_;
+  std::vector<Component*> joining_;  // enabled since the last pass, not yet in the lists
+  bool frame_lists_stale_ = false;   // a listed component was disabled since
+  std::vector<std::vector<Component*>> enabled_lists_;  // by TypeInfo::enabled_list
+  mutable uint64_t visits_ = 0;
   std::vector<Component*> new_components_;
   std::vector<Component*> to_start_;
   uint64_t next_seq_ = 1;

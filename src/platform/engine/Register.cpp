@@ -16,6 +16,9 @@ void register_engine_types() {
   TypeRegistry::add<Light>();
   TypeRegistry::add<AudioSource>();
   TypeRegistry::add<Animator>();
+  // Looked for every frame: by the renderer and the mixer.
+  TypeRegistry::list_enabled<Camera>();
+  TypeRegistry::list_enabled<AudioSource>();
 }
 
 }  // namespace kb

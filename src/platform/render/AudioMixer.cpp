@@ -50,15 +50,14 @@ AudioMixer::Pcm AudioMixer::pcm_of(const std::shared_ptr<AudioClip>& clip) {
 
 void AudioMixer::update(const Engine& engine) {
   std::vector<Wanted> wanted;
-  engine.for_each_component([&](const Component& c) {
-    auto* s = dynamic_cast<const AudioSource*>(&c);
-    if (!s || !s->playing || !s->clip || !s->is_active_and_enabled()) return;
-    Handle h = s->handle();
-    Pcm pcm = pcm_of(s->clip.shared());
+  engine.for_each_enabled<AudioSource>([&](const AudioSource& s) {
+    if (!s.playing || !s.clip) return;
+    Handle h = s.handle();
+    Pcm pcm = pcm_of(s.clip.shared());
     if (pcm->empty()) return;
-    wanted.push_back({(uint64_t(h.generation) << 32) | h.index, s->play_serial(), pcm,
-                      std::clamp(s->volume, 0.0f, 1.0f), std::max(0.05f, s->effective_pitch()),
-                      s->loop});
+    wanted.push_back({(uint64_t(h.generation) << 32) | h.index, s.play_serial(), pcm,
+                      std::clamp(s.volume, 0.0f, 1.0f), std::max(0.05f, s.effective_pitch()),
+                      s.loop});
   });
   {
     std::lock_guard lock(mutex_);

@@ -18,6 +18,8 @@ void register_vehicle_types() {
   kb::TypeRegistry::add<kb::MobileControls>(100);
   kb::TypeRegistry::add<kb::ChaseCamera>(0);
   kb::TypeRegistry::add<kb::RacingLine>(0);
+  // A scene without a camera is seen from its chase camera's object.
+  kb::TypeRegistry::list_enabled<kb::ChaseCamera>();
   // The control style and the vehicle list are state of the run, cleared between tests.
   kb::Engine::on_reset([] {
     kb::VehicleSettings::reset();
