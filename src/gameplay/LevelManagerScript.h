@@ -9,7 +9,7 @@ class LevelManagerScript : public kb::Component {
  public:
   static kb::Ref<LevelManagerScript> instance;
 
-  std::vector<kb::Ref<kb::GameObject>> Levels;
+  std::vector<kb::AssetRef<kb::Prefab>> Levels;  // built only when copied
   std::vector<kb::Ref<kb::GameObject>> Players;
   std::vector<kb::AssetRef<kb::Material>> BodyMateriasls;
   kb::Ref<kb::GameObject> SaveObject;  // the copy of the level made for this run

@@ -64,6 +64,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadContent{"MissingPrefab",
                    R"({"objects": [{"include": "prefabs/none.json", "name": "A"}]})",
                    "Bad.json: /objects/0/include: no prefab file 'prefabs/none.json'"},
+        BadContent{"MissingPrefabAssetFile",
+                   R"({"assets": {"prefabs": {"L": {"file": "levels/none.json"}}}, "objects": []})",
+                   "Bad.json: /assets/prefabs/L/file: no prefab file 'levels/none.json'"},
+        BadContent{"PrefabAssetWithoutTree", R"({"assets": {"prefabs": {"L": {}}}, "objects": []})",
+                   "Bad.json: /assets/prefabs/L: a prefab needs a \"file\" or an \"object\", "
+                   "not both"},
+        BadContent{"PrefabAssetWithABadObject",
+                   R"({"assets": {"prefabs": {"L": {"object": {"name": "L", "size": 2}}}}})",
+                   "Bad.json: /assets/prefabs/L/object/size: unknown key 'size'"},
         BadContent{
             "UnknownAsset",
             R"({"objects": [{"name": "A", "components": [{"type": "Probe", "mat": "Paint"}]}]})",

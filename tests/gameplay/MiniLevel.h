@@ -1,6 +1,6 @@
 #pragma once
 // A small gameplay scene: the level manager with its panels and read-outs, three level
-// templates, two vehicles. Tests drive it through the real engine.
+// templates (prefabs written in the scene), two vehicles. Tests drive it through the real engine.
 #include <string>
 
 #include "TestEngine.h"
@@ -11,7 +11,11 @@ namespace kbtest {
 
 inline std::string mini_level_scene(const std::string& manager_extra = "") {
   return R"({
-  "assets": {"materials": {"Paint0": {"color": [1, 1, 1]}, "Paint1": {"color": [0, 0, 1]}}},
+  "assets": {"materials": {"Paint0": {"color": [1, 1, 1]}, "Paint1": {"color": [0, 0, 1]}},
+    "prefabs": {
+      "L0": {"object": {"name": "L0", "children": [{"name": "Start", "position": [0, 0, 5], "rotation": [0, 90, 0]}]}},
+      "L1": {"object": {"name": "L1", "position": [100, 0, 0], "children": [{"name": "Start", "position": [10, 0, 0], "rotation": [0, 180, 0]}]}},
+      "L2": {"object": {"name": "L2", "children": [{"name": "Start", "position": [0, 0, -7]}]}}}},
   "objects": [
     {"name": "GameManager", "components": [
       {"type": "GameManagerScript", "TimerOn": true, "Minuts": [0, 2, 1],
@@ -35,12 +39,8 @@ inline std::string mini_level_scene(const std::string& manager_extra = "") {
        "ShowCircleSteeringButton": "UI/Settings/WheelCircle")" +
          manager_extra + R"(},
       {"type": "LevelManagerScript",
-       "Levels": ["Templates/L0", "Templates/L1", "Templates/L2"],
+       "Levels": ["L0", "L1", "L2"],
        "Players": ["Vehicles/Car0", "Vehicles/Car1"], "BodyMateriasls": ["Paint0", "Paint1"]}]},
-    {"name": "Templates", "active": false, "children": [
-      {"name": "L0", "children": [{"name": "Start", "position": [0, 0, 5], "rotation": [0, 90, 0]}]},
-      {"name": "L1", "position": [100, 0, 0], "children": [{"name": "Start", "position": [10, 0, 0], "rotation": [0, 180, 0]}]},
-      {"name": "L2", "children": [{"name": "Start", "position": [0, 0, -7]}]}]},
     {"name": "Vehicles", "children": [
       {"name": "Car0", "active": false, "components": [{"type": "PlayerScript"}],
        "children": [{"name": "MirrorCam", "active": false}]},

@@ -432,10 +432,21 @@ def manager(courses, vehicles):
         "ControllerChangerFlag": True,
     }
     level = {"type": "LevelManagerScript",
-             "Levels": [f"Templates/Level{c.number:02d}" for c in courses],
+             "Levels": level_template_names(courses),
              "Players": [f"Vehicles/Car{i}" for i in range(len(vehicles))],
              "BodyMateriasls": [f"Body{i}" for i in range(len(vehicles))]}
     return {"name": GM, "components": [fields, level]}
+
+
+def level_template_names(courses):
+    return [f"Level{c.number:02d}" for c in courses]
+
+
+def level_templates(courses):
+    """The level templates as prefab assets of the scene: the level setup copies the one it
+    plays, so a load builds one course, not all of them."""
+    return {name: {"file": f"levels/level_{c.number:02d}.json"}
+            for name, c in zip(level_template_names(courses), courses)}
 
 
 TILE = 100.0  # ground collider tiles, under the courses only
@@ -521,9 +532,6 @@ def gameplay_scene(name, look, courses, vehicles, bounds, cells, ui):
                                                     "loop": True, "volume": 0.7}]},
             {"name": "Warning", "components": [{"type": "AudioSource", "clip": "Warning"}]},
             {"name": "Click", "components": [{"type": "AudioSource", "clip": "Click"}]}]},
-        {"name": "Templates", "active": False, "children": [
-            {"include": f"levels/level_{c.number:02d}.json", "name": f"Level{c.number:02d}"}
-            for c in courses]},
         {"name": "Vehicles", "children": cars},
         canvas(b, look, vehicles),
     ]
@@ -531,6 +539,6 @@ def gameplay_scene(name, look, courses, vehicles, bounds, cells, ui):
         "_generated": "by tools/course/course.py build from content/levels/courses.json, "
                       "looks.json and prefabs/vehicles/lineup.json; edit those instead",
         "_setting": look["time_of_day"],
-        "assets": assets(look),
+        "assets": {**assets(look), "prefabs": level_templates(courses)},
         "objects": objects,
     }

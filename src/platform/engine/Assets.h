@@ -10,7 +10,8 @@
 
 namespace kb {
 
-enum class AssetKind : int { Material = 0, Texture = 1, AudioClip = 2 };
+enum class AssetKind : int { Material = 0, Texture = 1, AudioClip = 2, Prefab = 3 };
+constexpr int kAssetKinds = 4;
 const char* asset_kind_name(AssetKind kind);
 
 class Asset {
@@ -66,6 +67,20 @@ class AudioClip : public Asset {
   float tempo = 120;
 };
 
+struct PrefabData;
+
+// An object tree to copy into a scene with Engine::instantiate: a file under content/
+// (read and checked the first time it is copied, then kept while the file is unchanged) or
+// an object written in the scene file itself.
+class Prefab : public Asset {
+ public:
+  static constexpr AssetKind kKind = AssetKind::Prefab;
+  explicit Prefab(std::string name) : Asset(kKind, std::move(name)) {}
+  std::string file;                           // relative to the content folder
+  std::shared_ptr<const PrefabData> written;  // the tree written in the scene file
+  std::string declared_in, declared_at;       // file and place of the asset, for errors
+};
+
 template <class T>
 class AssetRef {
  public:
@@ -90,6 +105,8 @@ inline const char* asset_kind_name(AssetKind kind) {
       return "texture";
     case AssetKind::AudioClip:
       return "clip";
+    case AssetKind::Prefab:
+      return "prefab";
   }
   return "asset";
 }

@@ -427,14 +427,32 @@ GameObject* Engine::instantiate(const GameObject& original, GameObject* parent) 
     root->rotation_ = original.world_rotation();
     scene->add_root(root);
   }
+  join_copy(root, parent);
+  return root;
+}
+
+GameObject* Engine::instantiate(const Prefab& prefab, GameObject* parent) {
+  Scene* scene = parent ? parent->scene_ : active_.get();
+  if (!scene) scene = kept_.get();
+  std::string err;
+  std::shared_ptr<const PrefabData> data = load_prefab(options_.content_dir, prefab, err);
+  GameObject* root = data ? build_prefab(*data, *scene, parent, err) : nullptr;
+  if (!root) {
+    log::error("copy of prefab '" + prefab.name() + "': " + err);
+    return nullptr;
+  }
+  join_copy(root, parent);
+  return root;
+}
+
+void Engine::join_copy(GameObject* root, GameObject* parent) {
   // Register in file order, then run the handlers of the copy.
   std::function<void(GameObject*)> reg = [&](GameObject* o) {
     for (auto& c : o->components_) register_component(c.get());
     for (auto* ch : o->children_) reg(ch);
   };
   reg(root);
-  if (scene->live()) root->refresh_active(parent ? parent->active_in_hierarchy_ : true);
-  return root;
+  if (root->scene_->live()) root->refresh_active(parent ? parent->active_in_hierarchy_ : true);
 }
 
 void Engine::mark_destroyed(GameObject* o) {

@@ -119,6 +119,9 @@ class Engine {
   GameObject* create_object(std::string name, GameObject* parent = nullptr);
   // Deep copy of a subtree; references inside it point into the copy.
   GameObject* instantiate(const GameObject& original, GameObject* parent = nullptr);
+  // A copy of a prefab's tree, at the prefab root's own pose (under parent, or as a root
+  // of the active scene). Null, with the reason in the log, when its file cannot be read.
+  GameObject* instantiate(const Prefab& prefab, GameObject* parent = nullptr);
   void destroy(GameObject* object);
   void destroy(Component* component);
   void keep_across_loads(GameObject* object);
@@ -215,6 +218,8 @@ class Engine {
   void refresh_frame_lists();
   // Frame and start order: the type's execution order, then creation (file) order.
   static bool runs_before(const Component* a, const Component* b);
+  // A copy built detached joins the engine: registered in file order, live at once.
+  void join_copy(GameObject* root, GameObject* parent);
   void object_became_active(GameObject* o);
   void object_became_inactive(GameObject* o);
   void mark_destroyed(GameObject* o);

@@ -8,7 +8,8 @@ namespace kb {
 // the scene roots with a leading "/" (so a scene can wire an included prefab to its neighbours).
 class BuildContext : public FieldContext {
  public:
-  BuildContext(Scene& scene) : scene_(scene) {}
+  // `own` (a prefab's assets) is looked in before the scene's.
+  explicit BuildContext(Scene& scene, const AssetTable* own = nullptr) : scene_(scene), own_(own) {}
   GameObject* holder = nullptr;
   GameObject* frame = nullptr;
 
@@ -21,6 +22,8 @@ class BuildContext : public FieldContext {
     return scene_.find(path);
   }
   std::shared_ptr<Asset> asset(AssetKind kind, std::string_view name) override {
+    if (own_)
+      if (auto a = own_->find(kind, name)) return a;
     if (auto a = scene_.assets().find(kind, name)) return a;
     if (Engine::exists()) return Engine::current().kept_scene().assets().find(kind, name);
     return nullptr;
@@ -33,6 +36,7 @@ class BuildContext : public FieldContext {
 
  private:
   Scene& scene_;
+  const AssetTable* own_;
 };
 
 class SceneBuilder {
@@ -44,8 +48,9 @@ class SceneBuilder {
     const ComponentData* data;
   };
 
+  // `frame_here`: paths in the subtree resolve from this object (a prefab's root).
   static GameObject* create(const ObjectData& od, GameObject* parent, GameObject* frame,
-                            Scene& scene, std::vector<Job>& jobs) {
+                            Scene& scene, std::vector<Job>& jobs, bool frame_here = false) {
     auto owned = std::make_unique<GameObject>(od.name);
     GameObject* o = owned.get();
     o->tag_ = od.tag;
@@ -60,7 +65,7 @@ class SceneBuilder {
     } else {
       scene.add_root(o);
     }
-    GameObject* f = od.frame_root ? o : frame;
+    GameObject* f = od.frame_root || frame_here ? o : frame;
     for (auto& cd : od.components) {
       auto c = cd.type->create();
       c->enabled_ = cd.enabled;
@@ -72,30 +77,53 @@ class SceneBuilder {
     return o;
   }
 
+  // The authored field values, once every object exists; the first error, or empty.
+  static std::string set_fields(const std::vector<Job>& jobs, BuildContext& ctx) {
+    for (auto& job : jobs) {
+      ctx.holder = job.holder;
+      ctx.frame = job.frame;
+      for (auto& f : job.data->fields) {
+        void* p = reinterpret_cast<char*>(job.component) + f.field->offset;
+        if (std::string e = f.field->set(p, f.value, ctx); !e.empty()) return *f.where + ": " + e;
+      }
+    }
+    return {};
+  }
+
   static std::string build(const SceneData& data, Scene& scene) {
     scene.assets() = data.assets;
     std::vector<Job> jobs;
     scene.objects_.reserve(data.object_count);
     for (auto& r : data.roots) create(r, nullptr, nullptr, scene, jobs);
     BuildContext ctx(scene);
-    for (auto& job : jobs) {
-      ctx.holder = job.holder;
-      ctx.frame = job.frame;
-      for (auto& f : job.data->fields) {
-        void* p = reinterpret_cast<char*>(job.component) + f.field->offset;
-        if (std::string e = f.field->set(p, f.value, ctx); !e.empty()) {
-          scene.roots_.clear();
-          scene.objects_.clear();
-          return *f.where + ": " + e;
-        }
-      }
+    std::string err = set_fields(jobs, ctx);
+    if (!err.empty()) {
+      scene.roots_.clear();
+      scene.objects_.clear();
     }
-    return {};
+    return err;
+  }
+
+  static GameObject* build_prefab(const PrefabData& data, Scene& scene, GameObject* parent,
+                                  std::string& error) {
+    std::vector<Job> jobs;
+    GameObject* root = create(*data.root, parent, nullptr, scene, jobs, true);
+    root->name_ += "(Clone)";
+    BuildContext ctx(scene, &data.assets);
+    error = set_fields(jobs, ctx);
+    if (error.empty()) return root;
+    Engine::current().destroy(root);
+    return nullptr;
   }
 };
 
 std::string build_scene(const SceneData& data, Scene& scene) {
   return SceneBuilder::build(data, scene);
+}
+
+GameObject* build_prefab(const PrefabData& data, Scene& scene, GameObject* parent,
+                         std::string& error) {
+  return SceneBuilder::build_prefab(data, scene, parent, error);
 }
 
 }  // namespace kb

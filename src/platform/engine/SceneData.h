@@ -39,6 +39,12 @@ struct ObjectData {
   std::vector<ObjectData> children;
 };
 
+// A prefab's tree after parsing, with the assets its files declare (shared by its copies).
+struct PrefabData {
+  std::shared_ptr<const ObjectData> root;
+  AssetTable assets;
+};
+
 struct SceneData {
   std::string name;
   std::string file;
@@ -63,9 +69,20 @@ ParseResult parse_scene_text(const std::filesystem::path& content_dir, const std
 // Included files are kept parsed while unchanged on disk; this forgets them (benchmarks).
 void clear_content_cache();
 
+// The tree of a prefab asset: its file is parsed when first asked for and kept while the
+// files it was made from are unchanged. Null, with the error (file, place, what), when it
+// cannot be read. Thread-safe.
+std::shared_ptr<const PrefabData> load_prefab(const std::filesystem::path& content_dir,
+                                              const Prefab& prefab, std::string& error);
+
 // Builds the objects of data into scene (not yet live). On error nothing is left in
 // the scene and the error names the file and place.
 std::string build_scene(const SceneData& data, Scene& scene);
+// Builds a copy of a prefab's tree into scene, under parent or as a root, its references
+// resolved from its own root (its assets before the scene's). The copy does not go live
+// here. Null with the error when a field cannot be set; nothing is left then.
+GameObject* build_prefab(const PrefabData& data, Scene& scene, GameObject* parent,
+                         std::string& error);
 
 // Reads content/scenes/index.json: the build list and aliases.
 struct BuildIndex {

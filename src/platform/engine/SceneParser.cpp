@@ -58,28 +58,49 @@ json parse_json(const std::string& text, const std::string& file) {
 // Included files (prefabs, asset files) parsed once and kept while they stay unchanged on
 // disk, so reloading a scene (a restart, a skip) does not parse its level files again.
 // Loads may run on a worker thread, hence the lock.
-struct IncludedEntry {
+// A file as it was when read: it is unchanged while its time and size are.
+struct Stamp {
+  std::string path;
   std::filesystem::file_time_type time;
-  uintmax_t size;
+  uintmax_t size = 0;
+};
+
+bool stamp_of(const std::filesystem::path& path, Stamp& out) {
+  std::error_code ec;
+  out.time = std::filesystem::last_write_time(path, ec);
+  if (ec) return false;
+  out.size = std::filesystem::file_size(path, ec);
+  if (ec) return false;
+  out.path = path.string();
+  return true;
+}
+
+bool unchanged(const std::vector<Stamp>& stamps) {
+  Stamp now;
+  for (const Stamp& s : stamps)
+    if (!stamp_of(s.path, now) || now.time != s.time || now.size != s.size) return false;
+  return true;
+}
+
+struct IncludedEntry {
+  Stamp stamp;
   std::shared_ptr<const json> root;
 };
 std::mutex included_mutex;
 std::map<std::string, IncludedEntry> included_cache;
 
 std::shared_ptr<const json> included_file(const std::filesystem::path& path,
-                                          const std::string& shown) {
+                                          const std::string& shown, Stamp* read = nullptr) {
   auto& mutex = included_mutex;
   auto& cache = included_cache;
-  std::error_code ec;
-  auto time = std::filesystem::last_write_time(path, ec);
-  if (ec) return nullptr;
-  uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) return nullptr;
-  std::string key = path.string();
+  Stamp stamp;
+  if (!stamp_of(path, stamp)) return nullptr;
+  if (read) *read = stamp;
   {
     std::lock_guard lock(mutex);
-    auto it = cache.find(key);
-    if (it != cache.end() && it->second.time == time && it->second.size == size)
+    auto it = cache.find(stamp.path);
+    if (it != cache.end() && it->second.stamp.time == stamp.time &&
+        it->second.stamp.size == stamp.size)
       return it->second.root;
   }
   bool ok = false;
@@ -87,8 +108,32 @@ std::shared_ptr<const json> included_file(const std::filesystem::path& path,
   if (!ok) return nullptr;
   auto root = std::make_shared<const json>(parse_json(text, shown));
   std::lock_guard lock(mutex);
-  cache[key] = {time, size, root};
+  cache[stamp.path] = {stamp, root};
   return root;
+}
+
+// A prefab file's objects after conversion, kept while the files they were made from are
+// unchanged, so a reload does not convert the same JSON again. Assets are made afresh for
+// every load, so the prefab files among them that declare assets are listed to be read
+// again into each scene that includes the prefab.
+struct ConvertedPrefab {
+  std::shared_ptr<const ObjectData> object;
+  std::vector<std::string> asset_files;  // content-relative, in reading order
+  std::vector<Stamp> stamps;             // every file read for it
+  std::shared_ptr<const PrefabData> as_asset;
+};
+std::mutex converted_mutex;
+std::map<std::string, std::shared_ptr<ConvertedPrefab>> converted_cache;
+
+std::shared_ptr<ConvertedPrefab> converted(const std::string& path) {
+  std::shared_ptr<ConvertedPrefab> found;
+  {
+    std::lock_guard lock(converted_mutex);
+    auto it = converted_cache.find(path);
+    if (it == converted_cache.end()) return nullptr;
+    found = it->second;
+  }
+  return unchanged(found->stamps) ? found : nullptr;
 }
 
 // Collects the prefab paths a scene includes directly.
@@ -157,10 +202,47 @@ class Parser {
       }
       unique_names(out_.roots, file, "/objects", "the scene");
     }
-    resolve_material_textures(file);
+    resolve_material_textures();
   }
 
   std::atomic<float>* progress_ = nullptr;
+
+  // A prefab file's converted objects: made in this parse, kept from an earlier one
+  // (its asset blocks read again into this scene), or converted now.
+  std::shared_ptr<ConvertedPrefab> prefab_file(const std::string& rel, const std::string& file,
+                                               const std::string& where) {
+    if (stack_.count(rel)) fail(file, where, "prefab '" + rel + "' includes itself");
+    std::shared_ptr<ConvertedPrefab> entry;
+    if (auto here = cache_.find(rel); here != cache_.end()) {
+      entry = here->second;
+    } else if ((entry = converted((dir_ / rel).string()))) {
+      for (const std::string& f : entry->asset_files) prefab_assets(f);
+      cache_.emplace(rel, entry);
+    } else {
+      // Converting it notes its files for the prefabs around it as it goes.
+      entry = convert_prefab(rel, file, where);
+      cache_.emplace(rel, entry);
+      std::lock_guard lock(converted_mutex);
+      converted_cache[(dir_ / rel).string()] = entry;
+      return entry;
+    }
+    for (ConvertedPrefab* r : recording_) {
+      r->stamps.insert(r->stamps.end(), entry->stamps.begin(), entry->stamps.end());
+      r->asset_files.insert(r->asset_files.end(), entry->asset_files.begin(),
+                            entry->asset_files.end());
+    }
+    return entry;
+  }
+
+  // Material textures named by the assets read so far.
+  void resolve_material_textures() {
+    for (auto& p : pending_textures_) {
+      auto t = out_.assets.find(AssetKind::Texture, p.texture);
+      if (!t) fail(p.file, p.where, "no texture named '" + p.texture + "'");
+      p.material->texture = std::static_pointer_cast<Texture>(t);
+    }
+    pending_textures_.clear();
+  }
 
  private:
   ObjectData object(const json& j, const std::string& file, const std::string& where) {
@@ -213,32 +295,62 @@ class Parser {
   }
 
   ObjectData prefab(const std::string& rel, const std::string& file, const std::string& where) {
-    if (stack_.count(rel)) fail(file, where, "prefab '" + rel + "' includes itself");
-    auto cached = cache_.find(rel);
-    if (cached == cache_.end()) {
-      std::string pfile = (std::filesystem::path("content") / rel).generic_string();
-      std::shared_ptr<const json> parsed = included_file(dir_ / rel, pfile);
-      if (!parsed) fail(file, where, "no prefab file '" + rel + "'");
-      const json& root = *parsed;
-      if (!root.is_object() || !root.contains("object"))
-        fail(pfile, "", "a prefab file holds {\"object\": {...}}");
-      for (auto it = root.begin(); it != root.end(); ++it) {
-        if (ignored_key(it.key()) || it.key() == "object") continue;
-        if (it.key() == "assets")
-          assets(it.value(), pfile, "/assets");
-        else if (it.key() == "include_assets")
-          include_assets(it.value(), pfile, "/include_assets");
-        else
-          fail(pfile, "/" + it.key(), "unknown key '" + it.key() + "'");
-      }
-      stack_.insert(rel);
-      ObjectData o = object(root["object"], pfile, "/object");
-      stack_.erase(rel);
-      cached = cache_.emplace(rel, std::move(o)).first;
-    } else {
-      out_.object_count += count(cached->second);
+    const ObjectData& o = *prefab_file(rel, file, where)->object;
+    out_.object_count += count(o);
+    return o;
+  }
+
+  static std::string content_name(const std::string& rel) {
+    return (std::filesystem::path("content") / rel).generic_string();
+  }
+
+  // Reads an included file, noting it for the prefabs being converted.
+  std::shared_ptr<const json> read_included(const std::string& rel) {
+    Stamp stamp;
+    std::shared_ptr<const json> parsed = included_file(dir_ / rel, content_name(rel), &stamp);
+    if (parsed)
+      for (ConvertedPrefab* r : recording_) r->stamps.push_back(stamp);
+    return parsed;
+  }
+
+  std::shared_ptr<ConvertedPrefab> convert_prefab(const std::string& rel, const std::string& file,
+                                                  const std::string& where) {
+    auto entry = std::make_shared<ConvertedPrefab>();
+    recording_.push_back(entry.get());
+    std::string pfile = content_name(rel);
+    std::shared_ptr<const json> parsed = read_included(rel);
+    if (!parsed) fail(file, where, "no prefab file '" + rel + "'");
+    const json& root = *parsed;
+    if (!root.is_object() || !root.contains("object"))
+      fail(pfile, "", "a prefab file holds {\"object\": {...}}");
+    if (root.contains("assets") || root.contains("include_assets"))
+      for (ConvertedPrefab* r : recording_) r->asset_files.push_back(rel);
+    prefab_assets(root, pfile);
+    stack_.insert(rel);
+    size_t before = out_.object_count;
+    entry->object = std::make_shared<const ObjectData>(object(root["object"], pfile, "/object"));
+    out_.object_count = before;  // counted by the caller, as for a kept one
+    stack_.erase(rel);
+    recording_.pop_back();
+    return entry;
+  }
+
+  // The keys of a prefab file beside its object: its assets.
+  void prefab_assets(const json& root, const std::string& pfile) {
+    for (auto it = root.begin(); it != root.end(); ++it) {
+      if (ignored_key(it.key()) || it.key() == "object") continue;
+      if (it.key() == "assets")
+        assets(it.value(), pfile, "/assets");
+      else if (it.key() == "include_assets")
+        include_assets(it.value(), pfile, "/include_assets");
+      else
+        fail(pfile, "/" + it.key(), "unknown key '" + it.key() + "'");
     }
-    return cached->second;
+  }
+  void prefab_assets(const std::string& rel) {
+    std::shared_ptr<const json> parsed = read_included(rel);
+    if (!parsed) fail(content_name(rel), "", "the prefab file cannot be read");
+    prefab_assets(*parsed, content_name(rel));
   }
 
   static size_t count(const ObjectData& o) {
@@ -334,8 +446,8 @@ class Parser {
       std::string rel = str(v[i], file, at);
       if (asset_files_.count(rel)) continue;
       asset_files_.insert(rel);
-      std::string afile = (std::filesystem::path("content") / rel).generic_string();
-      std::shared_ptr<const json> parsed = included_file(dir_ / rel, afile);
+      std::string afile = content_name(rel);
+      std::shared_ptr<const json> parsed = read_included(rel);
       if (!parsed) fail(file, at, "no asset file '" + rel + "'");
       const json& root = *parsed;
       if (!root.is_object()) fail(afile, "", "an asset file holds {\"assets\": {...}}");
@@ -367,6 +479,8 @@ class Parser {
           texture(a.key(), a.value(), file, aat);
         else if (it.key() == "clips")
           clip(a.key(), a.value(), file, aat);
+        else if (it.key() == "prefabs")
+          prefab_asset(a.key(), a.value(), file, aat);
         else
           fail(file, at, "unknown asset group '" + it.key() + "'");
       }
@@ -474,12 +588,34 @@ class Parser {
     if (c->synth.empty()) fail(file, where, "a clip needs a \"synth\"");
   }
 
-  void resolve_material_textures(const std::string&) {
-    for (auto& p : pending_textures_) {
-      auto t = out_.assets.find(AssetKind::Texture, p.texture);
-      if (!t) fail(p.file, p.where, "no texture named '" + p.texture + "'");
-      p.material->texture = std::static_pointer_cast<Texture>(t);
+  // {"file": "levels/level_00.json"}: read when first copied (here only its presence is
+  // checked); {"object": OBJECT}: written here, parsed with the scene.
+  void prefab_asset(const std::string& name, const json& j, const std::string& file,
+                    const std::string& where) {
+    auto p = new_asset<Prefab>(name, file, where);
+    if (!p) return;
+    p->declared_in = file;
+    p->declared_at = where;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      std::string at = where + "/" + it.key();
+      const std::string& k = it.key();
+      if (ignored_key(k)) continue;
+      if (k == "file") {
+        p->file = str(it.value(), file, at);
+        if (!std::filesystem::is_regular_file(dir_ / p->file))
+          fail(file, at, "no prefab file '" + p->file + "'");
+      } else if (k == "object") {
+        size_t before = out_.object_count;
+        auto data = std::make_shared<PrefabData>();
+        data->root = std::make_shared<const ObjectData>(object(it.value(), file, at));
+        out_.object_count = before;  // built only when copied
+        p->written = std::move(data);
+      } else {
+        fail(file, at, "unknown prefab key '" + k + "'");
+      }
     }
+    if (p->file.empty() == !p->written)
+      fail(file, where, "a prefab needs a \"file\" or an \"object\", not both");
   }
 
   // ---- plain values ----
@@ -517,7 +653,8 @@ class Parser {
 
   std::filesystem::path dir_;
   SceneData& out_;
-  std::map<std::string, ObjectData> cache_;
+  std::map<std::string, std::shared_ptr<ConvertedPrefab>> cache_;
+  std::vector<ConvertedPrefab*> recording_;  // prefabs being converted, outermost first
   std::set<std::string> stack_;
   std::set<std::string> asset_files_;
   std::map<std::pair<int, std::string>, std::string> asset_origin_;
@@ -527,8 +664,39 @@ class Parser {
 }  // namespace
 
 void clear_content_cache() {
-  std::lock_guard lock(included_mutex);
-  included_cache.clear();
+  {
+    std::lock_guard lock(included_mutex);
+    included_cache.clear();
+  }
+  std::lock_guard lock(converted_mutex);
+  converted_cache.clear();
+}
+
+std::shared_ptr<const PrefabData> load_prefab(const std::filesystem::path& content_dir,
+                                              const Prefab& prefab, std::string& error) {
+  if (prefab.written) return prefab.written;
+  std::string key = (content_dir / prefab.file).string();
+  if (auto entry = converted(key)) {
+    std::lock_guard lock(converted_mutex);
+    if (entry->as_asset) return entry->as_asset;
+  }
+  // Its own assets, if any, are made once here and shared by its copies.
+  SceneData scratch;
+  try {
+    Parser p(content_dir, scratch);
+    std::shared_ptr<ConvertedPrefab> entry =
+        p.prefab_file(prefab.file, prefab.declared_in, prefab.declared_at);
+    p.resolve_material_textures();
+    auto data = std::make_shared<PrefabData>();
+    data->root = entry->object;
+    data->assets = std::move(scratch.assets);
+    std::lock_guard lock(converted_mutex);
+    entry->as_asset = data;
+    return data;
+  } catch (const ContentError& e) {
+    error = e.message;
+    return nullptr;
+  }
 }
 
 ParseResult parse_scene_text(const std::filesystem::path& content_dir, const std::string& text,
