@@ -84,7 +84,7 @@ void GameObject::refresh_active(bool parent_active) {
 
 void GameObject::bump_pose() {
   ++pose_version_;
-  if (scene_ && moved_mark_ != scene_->moved_epoch_) {
+  if (move_watchers_ && scene_ && moved_mark_ != scene_->moved_epoch_) {
     moved_mark_ = scene_->moved_epoch_;
     scene_->moved_.emplace_back(this);
   }

@@ -62,6 +62,12 @@ class GameObject : public Object {
   // Pose written by the physics step: no version bump, so physics does not see it
   // as a move made by code.
   void set_world_pose_from_physics(Vec3 p, Quat q);
+  // Moves made by code are listed for the scene's systems (Scene::take_moved) only while
+  // one of them watches the object: the wheels a vehicle turns every frame are not.
+  void add_move_watcher() { ++move_watchers_; }
+  void remove_move_watcher() {
+    if (move_watchers_ > 0) --move_watchers_;
+  }
 
   // Components.
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -105,6 +111,7 @@ class GameObject : public Object {
   Vec3 scale_{1, 1, 1};
   uint32_t pose_version_ = 0;
   uint32_t moved_mark_ = 0;  // the scene's move epoch this object was last listed in
+  uint32_t move_watchers_ = 0;
 };
 
 template <class T>

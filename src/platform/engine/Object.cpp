@@ -5,11 +5,6 @@ namespace kb {
 Object::Object() { handle_ = ObjectTable::add(this); }
 Object::~Object() { ObjectTable::remove(handle_); }
 
-ObjectTable& ObjectTable::instance() {
-  static ObjectTable table;
-  return table;
-}
-
 Handle ObjectTable::add(Object* object) {
   ObjectTable& t = instance();
   uint32_t index;

@@ -49,7 +49,11 @@ class ObjectTable {
     Object* object = nullptr;
     uint32_t generation = 1;
   };
-  static ObjectTable& instance();
+  static ObjectTable& instance() {
+    // Looked up by every Ref: inline, so a lookup costs no call.
+    static ObjectTable table;
+    return table;
+  }
   std::vector<Slot> slots_ = std::vector<Slot>(1);
   std::vector<uint32_t> free_;
   size_t live_ = 0;

@@ -25,13 +25,12 @@ GameObject* Scene::find(std::string_view path) const {
 }
 
 void Scene::add_extension(std::type_index type, std::unique_ptr<SceneExtension> ext) {
-  if (!extensions_.count(type)) extension_order_.push_back(type);
-  extensions_[type] = std::move(ext);
-}
-
-void Scene::for_each_extension(const std::function<void(SceneExtension&)>& fn) {
-  for (auto& t : extension_order_)
-    if (auto it = extensions_.find(t); it != extensions_.end() && it->second) fn(*it->second);
+  for (auto& entry : extensions_)
+    if (entry.first == type) {
+      entry.second = std::move(ext);
+      return;
+    }
+  extensions_.emplace_back(type, std::move(ext));
 }
 
 void Scene::adopt(std::unique_ptr<GameObject> object) {

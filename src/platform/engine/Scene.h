@@ -49,8 +49,9 @@ class Scene {
   AssetTable& assets() { return assets_; }
   const AssetTable& assets() const { return assets_; }
 
-  // Objects whose pose was changed by code (not by physics) since the last take, each
-  // once; the scene's physics takes them every step instead of looking at every body.
+  // Watched objects (GameObject::add_move_watcher) whose pose was changed by code (not by
+  // physics) since the last take, each once; the scene's physics takes them every step
+  // instead of looking at every body.
   // `into`'s storage is reused for the next list.
   void take_moved(std::vector<Ref<GameObject>>& into) {
     ++moved_epoch_;
@@ -60,11 +61,17 @@ class Scene {
 
   template <class E>
   E* extension() const {
-    auto it = extensions_.find(std::type_index(typeid(E)));
-    return it == extensions_.end() ? nullptr : static_cast<E*>(it->second.get());
+    for (auto& [type, ext] : extensions_)
+      if (type == std::type_index(typeid(E))) return static_cast<E*>(ext.get());
+    return nullptr;
   }
   void add_extension(std::type_index type, std::unique_ptr<SceneExtension> ext);
-  void for_each_extension(const std::function<void(SceneExtension&)>& fn);
+  // In the order they were added; every fixed step goes through them, so no lookups.
+  template <class F>
+  void for_each_extension(F&& fn) {
+    for (auto& entry : extensions_)
+      if (entry.second) fn(*entry.second);
+  }
 
  private:
   friend class Engine;
@@ -84,8 +91,7 @@ class Scene {
   std::vector<Ref<GameObject>> moved_;
   uint32_t moved_epoch_ = 1;
   AssetTable assets_;
-  std::map<std::type_index, std::unique_ptr<SceneExtension>> extensions_;
-  std::vector<std::type_index> extension_order_;
+  std::vector<std::pair<std::type_index, std::unique_ptr<SceneExtension>>> extensions_;
 };
 
 }  // namespace kb

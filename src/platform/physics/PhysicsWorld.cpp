@@ -62,6 +62,8 @@ PhysicsWorld::PhysicsWorld(Scene* scene) : scene_(scene) {
 
 PhysicsWorld::~PhysicsWorld() {
   detach_all();
+  for (Handle h : watched_)
+    if (GameObject* o = Ref<GameObject>(h).get()) o->remove_move_watcher();
   for (auto& b : bodies_) {
     if (b->vehicle) world_->removeAction(b->vehicle.get());
     if (b->in_world) world_->removeRigidBody(b->bt.get());
@@ -481,11 +483,19 @@ void PhysicsWorld::refresh_moving() {
   moving_.clear();
   watches_.clear();
   watch_index_.clear();
+  for (Handle h : watched_)
+    if (GameObject* o = Ref<GameObject>(h).get()) o->remove_move_watcher();
+  watched_.clear();
   for (auto& b : bodies_) {
     if (!b->in_world) continue;
     if (b->kind == PhysicsBody::Kind::Dynamic || b->follows) moving_.push_back(b.get());
     if (!b->follows) {
-      watch_index_[b->owner].push_back(watches_.size());
+      auto& index = watch_index_[b->owner];
+      if (index.empty()) {
+        b->owner->add_move_watcher();
+        watched_.push_back(b->owner->handle());
+      }
+      index.push_back(watches_.size());
       watches_.push_back({b->owner, b->pose_version, b.get()});
     }
   }
@@ -559,6 +569,10 @@ void PhysicsWorld::write_back() {
 
 void PhysicsWorld::fixed_step(float dt) {
   sync();
+  ++steps_;
+  // A world with nothing in it (the kept objects' scene, most of the time) has nothing to
+  // step: Bullet's own pass over an empty world costs as much as a small scene's rest.
+  if (world_->getNumCollisionObjects() == 0 && world_->getNumConstraints() == 0) return;
   follow_moves();
   if (wake_) {
     wake_ = false;
@@ -567,7 +581,6 @@ void PhysicsWorld::fixed_step(float dt) {
   }
   // One internal step of exactly dt: the engine already keeps the fixed cadence.
   world_->stepSimulation(dt, 0);
-  ++steps_;
   write_back();
   report_contacts();
 }

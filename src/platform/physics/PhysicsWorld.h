@@ -126,8 +126,10 @@ class PhysicsWorld : public SceneExtension {
   };
   std::vector<Watch> watches_;
   Scene* scene_ = nullptr;
-  // Watches by object, for the scene's list of objects moved by code.
+  // Watches by object, for the scene's list of objects moved by code, and the objects
+  // told they are watched (by handle: one may be gone by the next refresh).
   std::unordered_map<const GameObject*, std::vector<size_t>> watch_index_;
+  std::vector<Handle> watched_;
   std::vector<Ref<GameObject>> moved_;  // the scene's moved objects, buffer kept
   bool moving_dirty_ = false;
   // Scratch lists of the contact pass, kept to avoid allocating every step.

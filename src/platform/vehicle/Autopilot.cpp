@@ -146,17 +146,15 @@ void Autopilot::fixed_update() {
 
   VehicleInputs in;
   RacingLine* l = racing_line();
-  std::vector<Vec3> pts = l ? l->world_points() : std::vector<Vec3>{};
-  if (pts.size() < 2) {
+  if (!l || l->points.size() < 2) {
     in.handbrake = true;
     v->set_pilot_inputs(in);
     return;
   }
-  for (Vec3& p : pts) p = flat(p);
-  const int n = static_cast<int>(pts.size());
-  std::vector<float> along(n, 0);
-  for (int i = 1; i < n; ++i) along[i] = along[i - 1] + (pts[i] - pts[i - 1]).length();
-  const std::vector<int> bounds = l->stretch_bounds();
+  path_.follow(*l);
+  const std::vector<Vec3>& pts = path_.points;
+  const std::vector<float>& along = path_.along;
+  const std::vector<int>& bounds = path_.bounds;
   const int stretches = static_cast<int>(bounds.size()) - 1;
 
   if (!started_line_) {

@@ -9,6 +9,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Describe.h"
+#include "platform/vehicle/LinePath.h"
 
 namespace kb {
 
@@ -48,6 +49,7 @@ class Autopilot : public Component {
   mutable Ref<RacingLine> found_;
   bool started_line_ = false;
   int stretch_ = 0;  // index of the stretch between two bounds of the line
+  LinePath path_;    // the line's geometry, kept between steps
 };
 
 }  // namespace kb
