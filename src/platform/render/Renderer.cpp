@@ -103,7 +103,16 @@ Pixels Renderer::read_frame() const {
 
 bool write_png(const std::string& path, const Pixels& p) {
   if (p.width <= 0 || p.height <= 0) return false;
-  if (!stbi_write_png(path.c_str(), p.width, p.height, 4, p.rgba.data(), p.width * 4)) {
+  // A frame is opaque: RGB is a quarter less to filter and deflate. Every row takes the
+  // "sub" filter, which suits rendered pictures and spares stb trying all five per row.
+  std::vector<uint8_t> rgb(size_t(p.width) * p.height * 3);
+  for (size_t i = 0, n = size_t(p.width) * p.height; i < n; ++i) {
+    rgb[3 * i] = p.rgba[4 * i];
+    rgb[3 * i + 1] = p.rgba[4 * i + 1];
+    rgb[3 * i + 2] = p.rgba[4 * i + 2];
+  }
+  stbi_write_force_png_filter = 1;
+  if (!stbi_write_png(path.c_str(), p.width, p.height, 3, rgb.data(), p.width * 3)) {
     log::error("screenshot: cannot write '" + path + "'");
     return false;
   }

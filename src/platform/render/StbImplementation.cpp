@@ -1,4 +1,32 @@
 // The one place the stb libraries' implementations are compiled.
+#include <libdeflate.h>
+
+#include <cstdlib>
+
+namespace {
+
+// PNGs are deflated by libdeflate at a fast level: stb's own compressor takes several
+// times as long over a screenshot, for a file only a little smaller.
+constexpr int kPngDeflateLevel = 2;
+
+unsigned char* deflate_for_png(unsigned char* data, int length, int* out_length, int) {
+  libdeflate_compressor* c = libdeflate_alloc_compressor(kPngDeflateLevel);
+  if (!c) return nullptr;
+  size_t bound = libdeflate_zlib_compress_bound(c, static_cast<size_t>(length));
+  auto* out = static_cast<unsigned char*>(std::malloc(bound));  // stb frees it
+  size_t n = out ? libdeflate_zlib_compress(c, data, static_cast<size_t>(length), out, bound) : 0;
+  libdeflate_free_compressor(c);
+  if (n == 0) {
+    std::free(out);
+    return nullptr;
+  }
+  *out_length = static_cast<int>(n);
+  return out;
+}
+
+}  // namespace
+
+#define STBIW_ZLIB_COMPRESS deflate_for_png
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_FAILURE_USERMSG
 #include <stb_image.h>
