@@ -51,6 +51,11 @@ inline constexpr std::string_view ShowDailyReward = "ShowDailyReward";
 inline constexpr std::string_view Agree = "Agree";
 inline constexpr std::string_view RemoveAds = "_RemoveAds";
 
+// Daily calendar (int): days claimed in the current week (0..7) and the local day number
+// (days since 1970-01-01) of the last claim, so one day is claimed per calendar day.
+inline constexpr std::string_view CalendarDay = "CalendarDay";
+inline constexpr std::string_view CalendarDate = "CalendarDate";
+
 // Per-vehicle families, n written in decimal without leading zeros.
 std::string purchased(int32_t n);         // int: "purchased" + n, 1 = owned
 std::string front_suspension(int32_t n);  // float: n + "FrountSuspension", 0..1
