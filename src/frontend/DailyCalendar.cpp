@@ -26,7 +26,8 @@ void DailyCalendar::describe(Describer& d) {
   d.method("refresh", &DailyCalendar::refresh);
 }
 
-void DailyCalendar::start() { refresh(); }
+// Each time the calendar opens, so a day that began while the game ran is offered.
+void DailyCalendar::on_enable() { refresh(); }
 
 void DailyCalendar::Claimed(int dayNumber) {
   if (dayNumber < 1 || dayNumber > kDays) return;

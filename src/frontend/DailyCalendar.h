@@ -20,7 +20,7 @@ class DailyCalendar : public kb::Component {
   kb::Ref<kb::GameObject> come_back;           // shown while today's day is taken
 
   void describe(kb::Describer& d) override;
-  void start() override;
+  void on_enable() override;
   void Claimed(int dayNumber);
   // Brings the buttons and ticks in line with the stored claims and today's date.
   void refresh();

@@ -4,6 +4,7 @@
 #include "frontend/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PrefStore.h"
+#include "platform/vehicle/VehicleSettings.h"
 #include "state/Keys.h"
 
 using namespace kb;
@@ -40,6 +41,15 @@ void SoundSetting::start() {
   // The car slider is stored every frame, so it starts where it was left rather than
   // overwriting the stored value with its authored one.
   frontend::restore_slider(CarSlider, keys::CarSliderValue);
+  // The indicators show the side the level will lay out and the style in force.
+  int left = p.get_int(keys::LeftDrive), right = p.get_int(keys::RightDrive);
+  if (left == keys::HandChosen || right == keys::HandChosen) {
+    frontend::set_active(LeftHandSideSteeringCircle, left == keys::HandChosen);
+    frontend::set_active(RightHandSideSteeringCircle, left != keys::HandChosen);
+  }
+  bool wheel = VehicleSettings::control_style() == ControlStyle::SteeringWheel;
+  frontend::set_active(CheckLeftRight, !wheel);
+  frontend::set_active(CheckSteering, wheel);
 }
 
 void SoundSetting::update() {
