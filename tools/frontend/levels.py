@@ -80,7 +80,6 @@ def mode_panel(b):
 def setting_panel(b):
     w, h = 720, 520
     p = C + "SettingPanel/Card"
-    half = (w - 80 - 20) / 2
     ss = lambda m: call("Canvas/SettingPanel", "SoundSetting", m)  # noqa: E731
     st = lambda m: call("Canvas", "SettingScript", m)  # noqa: E731
     kids = [
@@ -88,17 +87,8 @@ def setting_panel(b):
         b.slider("MusicSlider", rect(40, 136, w - 80, 28)),
         b.text("CarLabel", rect(40, 190, 300, 30), "CAR VOLUME", 22, True, MUTED, 0, path=p),
         b.slider("CarSlider", rect(40, 230, w - 80, 28)),
-        b.text("SideLabel", rect(40, 290, 300, 30), "DRIVING SIDE", 22, True, MUTED, 0, path=p),
-        b.option("LeftHandButton", rect(40, 324, half, 58), "LEFT HAND",
-                 [ss("LeftHandDriveFunction")], "LeftHandSideSteeringCircle", True, p),
-        b.option("RightHandButton", rect(40 + half + 20, 324, half, 58), "RIGHT HAND",
-                 [ss("RightHandDriveFunction")], "RightHandSideSteeringCircle", False, p),
-        b.text("StyleLabel", rect(40, 398, 300, 30), "CONTROLS", 22, True, MUTED, 0, path=p),
-        b.option("LeftRightButton", rect(40, 432, half, 58), "BUTTONS", [st("LeftRightFunction")],
-                 "CheckLeftRight", True, p),
-        b.option("SteeringButton", rect(40 + half + 20, 432, half, 58), "WHEEL",
-                 [st("SteeringFunction")], "CheckSteering", False, p),
-    ]
+    ] + b.side_and_style(290, w, [ss("LeftHandDriveFunction"), ss("RightHandDriveFunction")],
+                         [st("LeftRightFunction"), st("SteeringFunction")], p)
     panel = b.card("SettingPanel", w, h, "SETTINGS", ACCENT, kids,
                    close=[st("HideSettingPanel")])
     S = C + "SettingPanel/Card/"

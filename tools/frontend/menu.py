@@ -83,7 +83,6 @@ def setting_panel(b):
     # Kept clear of the banner along the top of the screen.
     w, h = 720, 580
     p = P + "/SettingPanel/Card"
-    half = (w - 80 - 20) / 2
 
     def slider_row(prefix, y, title, slider_name, minus, plus):
         sw = w - 80 - 2 * 64 - 2 * 16
@@ -107,18 +106,8 @@ def setting_panel(b):
                        "MusicSoundNegativeSliderFunction", "MusicSoundPositiveSliderFunction")
     kids += slider_row("CarVolume", 256, "CAR VOLUME", "CarSlider",
                        "CarSoundNegativeSliderFunction", "CarSoundPositiveSliderFunction")
-    kids += [
-        b.text("SideLabel", rect(40, 356, 300, 30), "DRIVING SIDE", 22, True, MUTED, 0, path=p),
-        b.option("LeftHandButton", rect(40, 388, half, 58), "LEFT HAND",
-                 [ui("LeftHandDriveFunction")], "LeftHandSideSteeringCircle", True, p),
-        b.option("RightHandButton", rect(40 + half + 20, 388, half, 58), "RIGHT HAND",
-                 [ui("RightHandDriveFunction")], "RightHandSideSteeringCircle", False, p),
-        b.text("StyleLabel", rect(40, 460, 300, 30), "CONTROLS", 22, True, MUTED, 0, path=p),
-        b.option("LeftRightButton", rect(40, 492, half, 58), "BUTTONS", [ui("LeftRightFunction")],
-                 "CheckLeftRight", True, p),
-        b.option("SteeringButton", rect(40 + half + 20, 492, half, 58), "WHEEL",
-                 [ui("SteeringFunction")], "CheckSteering", False, p),
-    ]
+    kids += b.side_and_style(356, w, [ui("LeftHandDriveFunction"), ui("RightHandDriveFunction")],
+                             [ui("LeftRightFunction"), ui("SteeringFunction")], p)
     return b.card("SettingPanel", w, h, "SETTINGS", ACCENT, kids, close=[ui("HideSetting")])
 
 

@@ -65,7 +65,10 @@ def splash():
                   b.image("Background", FILL, NIGHT, raycast=False),
                   b.image("Road", rect(0, 470, W, 120), "#1b2a4a", raycast=False, children=[
                       b.image(f"Stripe{i}", rect(40 + i * 160, 54, 90, 12), ACCENT,
-                              raycast=False) for i in range(8)]),
+                              raycast=False) for i in range(8)] + [
+                      # The kerb along the road's edge, red and white.
+                      b.image(f"Kerb{i}", rect(i * 80, -18, 80, 18),
+                              RED if i % 2 == 0 else INK, raycast=False) for i in range(16)]),
                   b.image("Wheel", rect((W - 150) / 2, 90, 150, 150), ACCENT,
                           texture="IconWheel", raycast=False),
                   b.text("Title", rect((W - 900) / 2, 250, 900, 120), "KERBSIDE", 100, True, INK,
@@ -121,8 +124,9 @@ def ad_test():
             ("TwitterButton", "TWITTER", t("Twitter")),
             ("GmailButton", "MAIL US", t("Gmail")),
             ("ReloadSceneButton", "RELOAD THIS SCREEN", t("ReloadScene"))]
+    top = 80  # below the banner the screen's own buttons show
     bw, bh, gx, gy = 360, 70, 24, 20
-    x0, y0 = (W - 3 * bw - 2 * gx) / 2, 150
+    x0, y0 = (W - 3 * bw - 2 * gx) / 2, top + 134
     kids = [b.button(n, rect(x0 + (i % 3) * (bw + gx), y0 + (i // 3) * (bh + gy), bw, bh), BLUE,
                      [bind], label, 24, path=p) for i, (n, label, bind) in enumerate(rows)]
     reward = b.button("RewardButton", rect(x0, y0 + 3 * (bh + gy) + 10, bw, bh), PURPLE,
@@ -133,7 +137,7 @@ def ad_test():
                      [call("Canvas/VideoNetButton", "SceneLink", "Open")],
                      "VIDEO NETWORK TEST", 22, path=p)
     video["components"].append({"type": "SceneLink", "scene": "VideoNetAds"})
-    back = b.button("BackButton", rect(16, 16, 150, 60), GREY,
+    back = b.button("BackButton", rect(16, top, 150, 60), GREY,
                     [call("Canvas/BackButton", "SceneLink", "Open")], "BACK", 24, path=p)
     back["components"].append({"type": "SceneLink", "scene": "MainMenu"})
     sdk, sdk_ui = ad_service()
@@ -143,9 +147,9 @@ def ad_test():
               "components": [{"type": "Canvas"}, {"type": "Testing"},
                              {"type": "BackKey", "buttons": ["Canvas/BackButton"]}],
               "children": [b.image("Background", FILL, NIGHT, raycast=False),
-                           b.text("Title", rect((W - 700) / 2, 16, 700, 60), "AD TEST SCREEN", 40,
-                                  True, INK, path=p),
-                           b.para("Hint", rect((W - 900) / 2, 86, 900, 40),
+                           b.text("Title", rect((W - 700) / 2, top, 700, 60), "AD TEST SCREEN",
+                                  40, True, INK, path=p),
+                           b.para("Hint", rect((W - 900) / 2, top + 70, 900, 40),
                                   "Every button calls one operation of the ad service.", 22,
                                   path=p),
                            back] + kids + [reward, video]}

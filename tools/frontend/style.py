@@ -169,6 +169,24 @@ class Screen(Builder):
             self.text("Label", rect(56, 0, bw - 64, bh), label, 24, True, INK, 0,
                       path=f"{path}/{name}")])
 
+    def side_and_style(self, y, w, hands, styles, path):
+        """The driving side and control style rows of a settings card, from y down: `hands`
+        binds the left and right hand buttons, `styles` the buttons and wheel buttons."""
+        half = (w - 80 - 20) / 2
+        return [
+            self.text("SideLabel", rect(40, y, 300, 30), "DRIVING SIDE", 22, True, MUTED, 0,
+                      path=path),
+            self.option("LeftHandButton", rect(40, y + 32, half, 58), "LEFT HAND", [hands[0]],
+                        "LeftHandSideSteeringCircle", True, path),
+            self.option("RightHandButton", rect(40 + half + 20, y + 32, half, 58), "RIGHT HAND",
+                        [hands[1]], "RightHandSideSteeringCircle", False, path),
+            self.text("StyleLabel", rect(40, y + 104, 300, 30), "CONTROLS", 22, True, MUTED, 0,
+                      path=path),
+            self.option("LeftRightButton", rect(40, y + 136, half, 58), "BUTTONS", [styles[0]],
+                        "CheckLeftRight", True, path),
+            self.option("SteeringButton", rect(40 + half + 20, y + 136, half, 58), "WHEEL",
+                        [styles[1]], "CheckSteering", False, path)]
+
     def toggle(self, name, r, bindings, on_name, off_name, path):
         """An on/off button showing ON (named on_name) or OFF (off_name)."""
         bw, bh = r["size"]
