@@ -81,19 +81,18 @@ void level::start() {
   if (page >= 0) {
     // The rule reaches pages this screen may not have: the last one there is stands in.
     int last = static_cast<int>(std::min(LevelPanel.size(), LevelPosition.size())) - 1;
-    counter = std::min(page, last);
-    if (counter >= 0 && PanelMovement && LevelPosition[counter])
-      move_to(*PanelMovement, *LevelPosition[counter]);
-    else
-      counter = 0;
+    counter = std::max(0, std::min(page, last));
+    show_page();
   }
   // The arrows offer only the pages there are.
   set_active(LeftButton, counter > 0);
   set_active(RightButton, counter + 1 < static_cast<int>(LevelPanel.size()));
 }
 
+// Brings the current page into view: PanelMovement goes where its page's anchor is.
 void level::show_page() {
-  if (counter < static_cast<int>(LevelPosition.size()) && PanelMovement && LevelPosition[counter])
+  if (counter >= 0 && counter < static_cast<int>(LevelPosition.size()) && PanelMovement &&
+      LevelPosition[counter])
     move_to(*PanelMovement, *LevelPosition[counter]);
 }
 
