@@ -1,0 +1,17 @@
+#pragma once
+// Keyboard shortcuts for on-screen buttons: a key pressed clicks its button, when a pointer
+// could press that button now (shown, interactable and not covered).
+#include <string>
+#include <vector>
+
+#include "platform/engine/Describe.h"
+
+class KeyButtons : public kb::Component {
+  KB_COMPONENT(KeyButtons)
+ public:
+  std::vector<std::string> keys;  // key names: "left", "right", "escape", ...
+  std::vector<kb::Ref<kb::GameObject>> buttons;
+
+  void describe(kb::Describer& d) override;
+  void update() override;
+};
