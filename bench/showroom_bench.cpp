@@ -28,27 +28,13 @@ std::unique_ptr<kb::Engine> make_engine() {
   return e;
 }
 
-// The first load of the run (target: 30 ms at most): every included file read and parsed,
-// the scene built and its first frame, in which the showroom starts.
-void BM_LoadMainMenu(benchmark::State& state) {
-  auto engine = make_engine();
-  for (auto _ : state) {
-    kb::clear_content_cache();
-    std::string err = engine->load_scene_now("MainMenu");
-    if (!err.empty()) {
-      state.SkipWithError(err.c_str());
-      return;
-    }
-    engine->frame(1.0f / 60);
-  }
-}
-BENCHMARK(BM_LoadMainMenu)->Unit(benchmark::kMillisecond);
-
-// Coming back to it later in the run (home from a level): included files stay parsed.
-void BM_ReloadMainMenu(benchmark::State& state) {
+// Loads the scene and runs its first frame, in which the showroom starts; cold: every
+// included file read and parsed again, as at the first load of a run.
+void load_main_menu(benchmark::State& state, bool cold) {
   auto engine = make_engine();
   engine->load_scene_now("MainMenu");
   for (auto _ : state) {
+    if (cold) kb::clear_content_cache();
     std::string err = engine->load_scene_now("MainMenu");
     if (!err.empty()) {
       state.SkipWithError(err.c_str());
@@ -57,6 +43,13 @@ void BM_ReloadMainMenu(benchmark::State& state) {
     engine->frame(1.0f / 60);
   }
 }
+
+// The first load of the run (target: 30 ms at most).
+void BM_LoadMainMenu(benchmark::State& state) { load_main_menu(state, true); }
+BENCHMARK(BM_LoadMainMenu)->Unit(benchmark::kMillisecond);
+
+// Coming back to it later in the run (home from a level): included files stay parsed.
+void BM_ReloadMainMenu(benchmark::State& state) { load_main_menu(state, false); }
 BENCHMARK(BM_ReloadMainMenu)->Unit(benchmark::kMillisecond);
 
 kb::render::Offscreen* offscreen() {
