@@ -166,7 +166,7 @@ TEST(ShowroomContent, TheTuningSlidersRaiseAndLowerTheBodyOnItsLiveSuspension) {
   EXPECT_EQ(kb::VehicleSceneManager::get().active_player_vehicle()->wheel_suspension(0), 0);
 }
 
-TEST(ShowroomContent, ArrowKeysBrowseAndEscapeGoesBackWhileTheShowroomIsUp) {
+TEST(ShowroomContent, ArrowKeysBrowseAndEscapeStepsBackWhileTheShowroomIsUp) {
   RealShowroom s;
   auto& bars = *GunSpecificationSlider::instance;
   s.t.run(1);
@@ -176,6 +176,11 @@ TEST(ShowroomContent, ArrowKeysBrowseAndEscapeGoesBackWhileTheShowroomIsUp) {
   s.key(kb::Key::Left);
   s.key(kb::Key::Left);  // the previous arrow is hidden on vehicle 0: nothing happens
   EXPECT_EQ(s.mc().selectedIndexcar, 0);
+  // Escape first closes the tuning panel, then goes back to the main menu panel.
+  s.click("PlayButtonPanel/UpgradeButton");
+  s.key(kb::Key::Escape);
+  EXPECT_FALSE(s.mc().UpgradeFlag);
+  EXPECT_FALSE(s.t.find("Canvas/MainMenu")->active());
   s.key(kb::Key::Escape);
   EXPECT_TRUE(s.t.find("Canvas/MainMenu")->active());
   // Under the main menu panel the showroom's controls are hidden and the keys do nothing.
