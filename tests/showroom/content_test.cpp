@@ -192,6 +192,16 @@ TEST(ShowroomContent, ArrowKeysBrowseAndEscapeStepsBackWhileTheShowroomIsUp) {
   EXPECT_TRUE(s.t.find("Showroom/UI")->active());
 }
 
+// Rewarded videos shown so far, by either network (the splash may have shown a banner).
+int rewarded_shows() {
+  int n = 0;
+  for (auto& show : kb::adnet::simulated_networks()->state_json()["shows"]) {
+    std::string format = show["format"];
+    n += format == "rewarded" || format == "rewardedVideo";
+  }
+  return n;
+}
+
 TEST(ShowroomContent, ARewardedVideoWatchedInTheShowroomPaysIntoTheReadOut) {
   kbtest::TestEngine t;
   t.prefs().set_int("Coins", 150);
@@ -212,10 +222,10 @@ TEST(ShowroomContent, ARewardedVideoWatchedInTheShowroomPaysIntoTheReadOut) {
   ASSERT_EQ(t->ui().click(button), "");
   t.run(1);
   EXPECT_EQ(t.prefs().get_int("Coins"), 150);
-  EXPECT_TRUE(kb::adnet::simulated_networks()->state_json()["shows"].empty());
+  EXPECT_EQ(rewarded_shows(), 0);
   t->app().set_network_override(true);
   ASSERT_EQ(t->ui().click(button), "");
-  EXPECT_EQ(kb::adnet::simulated_networks()->state_json()["shows"].size(), 1u);
+  EXPECT_EQ(rewarded_shows(), 1);
   for (int i = 0; i < 120 && t.prefs().get_int("Coins") == 150; ++i) t.step();
   EXPECT_EQ(t.prefs().get_int("Coins"), 350);
   t.step();
