@@ -195,7 +195,8 @@ TEST(ShowroomContent, ArrowKeysBrowseAndEscapeStepsBackWhileTheShowroomIsUp) {
 // Rewarded videos shown so far, by either network (the splash may have shown a banner).
 int rewarded_shows() {
   int n = 0;
-  for (auto& show : kb::adnet::simulated_networks()->state_json()["shows"]) {
+  json state = kb::adnet::simulated_networks()->state_json();
+  for (auto& show : state["shows"]) {
     std::string format = show["format"];
     n += format == "rewarded" || format == "rewardedVideo";
   }
