@@ -5,7 +5,6 @@
 #include "frontend/MainUI.h"
 #include "frontend/ModeSelectionScript.h"
 #include "frontend/SettingScript.h"
-#include "frontend/ShowroomStandIn.h"
 #include "frontend/SoundSetting.h"
 #include "frontend/Splash.h"
 #include "frontend/level.h"
@@ -21,7 +20,6 @@ void register_frontend_types() {
   kb::TypeRegistry::add<ModeSelectionScript>();
   kb::TypeRegistry::add<level>();
   kb::TypeRegistry::add<Loading>();
-  kb::TypeRegistry::add<ShowroomStandIn>();
   kb::Engine::on_reset([] {
     MainUI::instance = {};
     SoundSetting::instance = {};

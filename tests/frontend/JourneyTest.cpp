@@ -46,9 +46,9 @@ class Session {
   // Main menu -> showroom -> level screen.
   void to_level_screen() {
     click("Canvas/MainMenu/PlayButton");
-    wait("Showroom/Canvas/Card", 3);
+    wait("Showroom/UI/PlayButtonPanel/SelectButton", 3);
     EXPECT_FALSE(active("Canvas/MainMenu"));
-    click("Showroom/Canvas/Card/ConfirmButton");
+    click("Showroom/UI/PlayButtonPanel/SelectButton");
     ok({{"op", "step"}, {"frames", 2}});
     EXPECT_EQ(scene(), "LevelSelection");
   }

@@ -222,7 +222,7 @@ TEST_F(WindowWalk, FromTheSplashToTheSecondLevelByMouseTouchAndTheBackKey) {
   ASSERT_TRUE(f.active("Canvas/MainMenu")) << "the back key in the showroom";
   tap("Canvas/MainMenu/PlayButton");
   run(1.1);
-  tap("Showroom/Canvas/Card/ConfirmButton");
+  tap("Showroom/UI/PlayButtonPanel/SelectButton");
   frame();
   ASSERT_EQ(f.scene(), "LevelSelection");
   shot();
