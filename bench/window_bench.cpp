@@ -77,6 +77,12 @@ void BM_WindowFrameLargestLevel(benchmark::State& state) {
   state.counters["level"] = level;
   const auto& s = off->renderer().stats();
   state.counters["draw_calls"] = s.draw_calls;
+  kb::render::GpuMemory gpu = off->gpu_memory();
+  constexpr double kKiB = 1024;
+  state.counters["gpu_textures_kib"] = gpu.textures / kKiB;
+  state.counters["gpu_meshes_kib"] = gpu.meshes / kKiB;
+  state.counters["gpu_targets_kib"] = gpu.targets / kKiB;
+  state.counters["gpu_buffers_kib"] = gpu.buffers / kKiB;
 }
 BENCHMARK(BM_WindowFrameLargestLevel)
     ->Iterations(600)

@@ -5,6 +5,7 @@
 
 #include "RenderFixture.h"
 #include "platform/engine/AdOverlay.h"
+#include "platform/engine/Camera.h"
 
 namespace {
 
@@ -207,6 +208,25 @@ TEST_F(UiRender, AdsShowOverTheGameBannerAtItsAnchorFullScreenAdWithItsButtons) 
       << "the close button shows once the countdown ends";
   ads.hide_fullscreen();
   ads.banner.visible = false;
+}
+
+// A camera picture renders only while an image shows it, and no bigger than it shows
+// (nor than the camera's texture size).
+TEST_F(UiRender, MirrorRendersTheSizeItShowsOnlyWhileShown) {
+  kbtest::TestEngine t;
+  ASSERT_EQ(t.load_text(kMirror), "");
+  t.get<kb::Camera>("MirrorCam")->texture_size = {500, 100};
+  t.step();
+  auto mirror_bytes = [&](int w, int h) {
+    shoot(t.engine(), w, h);
+    return offscreen_->gpu_memory().targets - size_t(w) * h * 8;
+  };
+  EXPECT_EQ(mirror_bytes(1280, 720), 400u * 100 * 8);   // shown 400 x 150
+  EXPECT_EQ(mirror_bytes(2560, 1440), 500u * 100 * 8);  // shown 800 x 300
+  EXPECT_EQ(stats().views, 2);
+  t.find("Canvas/BackMirror")->set_active(false);
+  shoot(t.engine());
+  EXPECT_EQ(stats().views, 1) << "nothing shows the mirror: it is not drawn";
 }
 
 }  // namespace

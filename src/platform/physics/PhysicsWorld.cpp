@@ -23,6 +23,11 @@ constexpr float kHoldDistance = 0.02f;
 // Bodies added at once from which the broadphase is warmed up again.
 constexpr size_t kWarmUpBodies = 64;
 
+// Contact manifolds and collision algorithms kept ready per world. Bullet's default of
+// 4,096 each is 4.4 MB a world, most of it never used: a level has a few dozen pairs in
+// touch at once, and past the pool Bullet allocates as it goes.
+constexpr int kContactPool = 256;
+
 constexpr int kGroupDynamic = btBroadphaseProxy::DefaultFilter;
 constexpr int kGroupStatic = btBroadphaseProxy::StaticFilter;
 constexpr int kGroupKinematic = btBroadphaseProxy::KinematicFilter;
@@ -48,7 +53,10 @@ Vec3 abs3(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Scene* scene) : scene_(scene) {
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = kContactPool;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPool;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

@@ -3,6 +3,7 @@
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -92,6 +93,15 @@ bool FontAtlas::load(const std::string& regular, const std::string& bold) {
   regular_ = pack(regular);
   if (ok) bold_ = pack(bold);
   stbtt_PackEnd(&pc);
+  // The glyphs fill the rows from the top: the picture ends below the lowest one.
+  int used = 1;
+  for (const Face* f : {regular_.get(), bold_.get()})
+    if (f)
+      for (auto& range : f->chars)
+        for (auto& c : range) used = std::max(used, c.y1 + 1);
+  height_ = std::min(height_, (used + 3) / 4 * 4);
+  pixels_.resize(size_t(width_) * height_);
+  pixels_.shrink_to_fit();
   loaded_ = ok;
   return ok;
 }

@@ -29,6 +29,8 @@ class FontAtlas {
   int width() const { return width_; }
   int height() const { return height_; }
   const std::vector<uint8_t>& pixels() const { return pixels_; }
+  // Hands the picture over (for upload); the glyphs' places stay for layout.
+  std::vector<uint8_t> take_pixels() { return std::move(pixels_); }
 
   // Width of one line of text at a font size.
   float line_width(std::string_view utf8, float size, bool bold) const;

@@ -2,6 +2,7 @@
 // GL ES 3.0 helpers shared by the renderer's passes.
 #include <GLES3/gl3.h>
 
+#include <cstddef>
 #include <string>
 
 namespace kb::render {
@@ -24,6 +25,8 @@ class RenderTarget {
   GLuint texture() const { return color_; }
   int width() const { return width_; }
   int height() const { return height_; }
+  // Colour (RGBA8) and depth-stencil (24 + 8 bits).
+  size_t bytes() const { return size_t(width_) * height_ * 8; }
 
  private:
   GLuint fbo_ = 0, color_ = 0, depth_ = 0;

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "platform/render/Gl.h"
+
 namespace kb::render {
 
 bool no_display_in_environment() {
@@ -72,7 +74,12 @@ void GlWindow::make_current() {
 }
 
 void GlWindow::swap() {
-  if (window_) SDL_GL_SwapWindow(window_);
+  if (!window_) return;
+  // Without a display the window is a pbuffer, which a swap leaves alone: the frame's
+  // drawing would pile up unrasterized (and its memory with it) until something else
+  // flushed it.
+  glFlush();
+  SDL_GL_SwapWindow(window_);
 }
 
 void GlWindow::drawable_size(int& w, int& h) const {

@@ -42,6 +42,12 @@ void Offscreen::render(const Engine& engine, int width, int height) {
 
 void Offscreen::finish() { glFinish(); }
 
+GpuMemory Offscreen::gpu_memory() const {
+  GpuMemory m = renderer_ ? renderer_->gpu_memory() : GpuMemory{};
+  m.targets += target_.bytes();
+  return m;
+}
+
 namespace {
 ScreenshotSource& source() {
   static ScreenshotSource s;

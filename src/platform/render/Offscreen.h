@@ -25,6 +25,8 @@ class Offscreen {
   void finish();  // waits until the GPU has drawn everything
   Pixels read() const { return renderer_->read_frame(); }
   Renderer& renderer() { return *renderer_; }
+  // The renderer's, and the picture it draws into.
+  GpuMemory gpu_memory() const;
   int width() const { return width_; }
   int height() const { return height_; }
 

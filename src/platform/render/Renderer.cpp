@@ -3,6 +3,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/engine/AdOverlay.h"
@@ -18,35 +19,55 @@ Renderer::~Renderer() = default;
 
 bool Renderer::init() { return world_.init() && ui_.init(); }
 
-uint32_t Renderer::camera_feed(const GameObject& object, UvRect& uv) {
+uint32_t Renderer::camera_feed(const GameObject& object, const Rect& drawn, UvRect& uv) {
   const Camera* cam = object.get_component<Camera>();
   if (!cam || !cam->is_active_and_enabled() || !cam->render_to_texture) return 0;
-  auto it = mirrors_.find(cam->handle().index);
-  if (it == mirrors_.end() || it->second.first != cam->handle()) return 0;
+  Mirror& slot = mirrors_[cam->handle().index];
+  if (slot.camera != cam->handle() || !slot.target)
+    slot = Mirror{cam->handle(), std::make_unique<RenderTarget>()};
+  // No more pixels than it shows on screen, and at most its texture size. An image shown
+  // twice in a frame keeps the size of the first.
+  if (slot.frame != frames_) {
+    auto fit = [](float shown, float most) {
+      return std::clamp(static_cast<int>(std::lround(std::min(shown, most))), 1, 4096);
+    };
+    if (!slot.target->resize(fit(drawn.w * ui_scale_, cam->texture_size.x),
+                             fit(drawn.h * ui_scale_, cam->texture_size.y)))
+      return 0;
+    slot.frame = frames_;
+  }
   // A render target's rows start at the bottom; a mirror shows left and right swapped.
   uv = cam->mirror ? UvRect{1, 1, 0, 0} : UvRect{0, 1, 1, 0};
-  return it->second.second->texture();
+  return slot.target->texture();
 }
 
 void Renderer::render(const Engine& engine, int width, int height, GLuint target) {
   stats_ = RenderStats();
+  ++frames_;
   world_.collect(engine, textures_);
 
-  // Cameras that draw into a texture first (the rear-view mirror).
+  // The UI first, as geometry: it tells which camera pictures show, and at what size.
+  batch_.clear();
+  UiViewport viewport = UiViewport::fit(width, height);
+  ui_scale_ = viewport.scale;
+  build_ui(
+      engine, &textures_, ui_.font(),
+      [this](const GameObject& cam, const Rect& drawn, UvRect& uv) {
+        return camera_feed(cam, drawn, uv);
+      },
+      batch_);
+  build_ad_overlay(ad_overlay(), ui_.font(), batch_);
+
+  // Then the cameras that draw into those pictures (the rear-view mirror).
+  std::erase_if(mirrors_, [](auto& kv) { return !Ref<Camera>(kv.second.camera); });
   for (Camera* cam : Camera::enabled_cameras()) {
     if (!cam->render_to_texture) continue;
-    auto& slot = mirrors_[cam->handle().index];
-    if (slot.first != cam->handle() || !slot.second) {
-      slot.first = cam->handle();
-      slot.second = std::make_unique<RenderTarget>();
-    }
-    int w = std::clamp(static_cast<int>(cam->texture_size.x), 1, 4096);
-    int h = std::clamp(static_cast<int>(cam->texture_size.y), 1, 4096);
-    if (!slot.second->resize(w, h)) continue;
-    glBindFramebuffer(GL_FRAMEBUFFER, slot.second->framebuffer());
-    world_.draw(ViewSetup::from(*cam), w, h, stats_);
+    auto it = mirrors_.find(cam->handle().index);
+    if (it == mirrors_.end() || it->second.frame != frames_) continue;  // not on screen
+    RenderTarget& rt = *it->second.target;
+    glBindFramebuffer(GL_FRAMEBUFFER, rt.framebuffer());
+    world_.draw(ViewSetup::from(*cam), rt.width(), rt.height(), stats_);
   }
-  std::erase_if(mirrors_, [](auto& kv) { return !Ref<Camera>(kv.second.first); });
 
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   if (const Camera* main = Camera::main()) {
@@ -65,17 +86,22 @@ void Renderer::render(const Engine& engine, int width, int height, GLuint target
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }
 
-  batch_.clear();
-  build_ui(
-      engine, &textures_, ui_.font(),
-      [this](const GameObject& cam, UvRect& uv) { return camera_feed(cam, uv); }, batch_);
-  build_ad_overlay(ad_overlay(), ui_.font(), batch_);
-  ui_.draw(batch_, UiViewport::fit(width, height), stats_);
+  ui_.draw(batch_, viewport, stats_);
 
   last_target_ = target;
   last_width_ = width;
   last_height_ = height;
-  if (++frames_ % 120 == 0) textures_.sweep();
+  if (frames_ % 120 == 0) textures_.sweep();
+}
+
+GpuMemory Renderer::gpu_memory() const {
+  GpuMemory m;
+  m.textures = textures_.bytes() + ui_.font_bytes();
+  m.meshes = world_.mesh_bytes();
+  for (auto& [slot, mirror] : mirrors_)
+    if (mirror.target) m.targets += mirror.target->bytes();
+  m.buffers = world_.instance_bytes() + ui_.vertex_bytes();
+  return m;
 }
 
 Pixels Renderer::read_frame() const {

@@ -34,6 +34,8 @@ class Renderer {
   // One frame into framebuffer `target` (0: the window) of width x height pixels.
   void render(const Engine& engine, int width, int height, GLuint target = 0);
   const RenderStats& stats() const { return stats_; }
+  // What it holds on the GPU now (the framebuffer it draws into is not its own).
+  GpuMemory gpu_memory() const;
 
   // The last rendered frame, read back (rows from the top).
   Pixels read_frame() const;
@@ -41,13 +43,21 @@ class Renderer {
   bool save_screenshot(const std::string& path) const;
 
  private:
-  uint32_t camera_feed(const GameObject& camera, UvRect& uv);
+  uint32_t camera_feed(const GameObject& camera, const Rect& drawn, UvRect& uv);
 
   TextureCache textures_;
   WorldRenderer world_;
   UiRenderer ui_;
   UiBatch batch_;
-  std::unordered_map<uint32_t, std::pair<Handle, std::unique_ptr<RenderTarget>>> mirrors_;
+  // Cameras that draw into a texture, by handle slot: drawn only in frames whose UI
+  // shows their picture, at the size it shows.
+  struct Mirror {
+    Handle camera;
+    std::unique_ptr<RenderTarget> target;
+    uint64_t frame = 0;  // the last frame that showed it
+  };
+  std::unordered_map<uint32_t, Mirror> mirrors_;
+  float ui_scale_ = 1;  // window pixels per reference pixel, this frame
   RenderStats stats_;
   GLuint last_target_ = 0;
   int last_width_ = 0, last_height_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/render/TextureCache.h"
 
+#include <algorithm>
+
 #include "platform/render/TextureData.h"
 
 namespace kb::render {
@@ -16,6 +18,21 @@ GLuint upload_texture(int width, int height, const unsigned char* rgba) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   return id;
+}
+
+size_t mipmapped_bytes(int width, int height) {
+  size_t bytes = 0;
+  for (int w = width, h = height;; w = std::max(1, w / 2), h = std::max(1, h / 2)) {
+    bytes += size_t(w) * h * 4;
+    if (w == 1 && h == 1) break;
+  }
+  return bytes;
+}
+
+size_t TextureCache::bytes() const {
+  size_t total = white_ ? 4 : 0;
+  for (auto& [k, e] : entries_) total += e.bytes;
+  return total;
 }
 
 TextureCache::~TextureCache() {
@@ -36,7 +53,8 @@ GLuint TextureCache::get(const std::shared_ptr<Texture>& texture) {
   auto it = entries_.find(texture.get());
   if (it != entries_.end()) return it->second.id;
   Pixels p = texture_pixels(*texture, content_dir_);
-  Entry e{texture, upload_texture(p.width, p.height, p.rgba.data())};
+  Entry e{texture, upload_texture(p.width, p.height, p.rgba.data()),
+          mipmapped_bytes(p.width, p.height)};
   entries_.emplace(texture.get(), e);
   return e.id;
 }

@@ -23,11 +23,13 @@ class TextureCache {
   GLuint white();
   void sweep();
   size_t size() const { return entries_.size(); }
+  size_t bytes() const;
 
  private:
   struct Entry {
     std::shared_ptr<Texture> asset;
     GLuint id = 0;
+    size_t bytes = 0;
   };
   std::filesystem::path content_dir_;
   std::unordered_map<const Texture*, Entry> entries_;
@@ -36,5 +38,7 @@ class TextureCache {
 
 // Uploads RGBA pixels (rows from the top) as a repeating, mipmapped texture.
 GLuint upload_texture(int width, int height, const unsigned char* rgba);
+// Bytes of an RGBA texture with its mipmaps.
+size_t mipmapped_bytes(int width, int height);
 
 }  // namespace kb::render

@@ -67,7 +67,7 @@ struct Builder {
     uint32_t tex = 0;
     UvRect uv;
     if (const GameObject* cam = img.camera_feed.get()) {
-      tex = feed ? feed(*cam, uv) : 0;
+      tex = feed ? feed(*cam, rect, uv) : 0;
       if (!tex) return;  // the camera is off: nothing to show
     } else if (img.texture && textures) {
       tex = textures->get(img.texture.shared());

@@ -74,8 +74,10 @@ bool UiRenderer::init() {
   glBindTexture(GL_TEXTURE_2D, font_texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (font_.loaded()) {
+    // Only the GPU needs the picture from here on.
+    std::vector<uint8_t> pixels = font_.take_pixels();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.width(), font_.height(), 0, GL_RED,
-                 GL_UNSIGNED_BYTE, font_.pixels().data());
+                 GL_UNSIGNED_BYTE, pixels.data());
   } else {
     const unsigned char none = 0;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &none);

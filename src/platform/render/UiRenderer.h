@@ -20,7 +20,8 @@ namespace kb::render {
 class TextureCache;
 
 // The texture a camera renders into and how to sample it, or 0 when it renders none.
-using CameraFeed = std::function<uint32_t(const GameObject& camera, UvRect& uv)>;
+// The texture a camera draws into, shown in `drawn` (reference pixels).
+using CameraFeed = std::function<uint32_t(const GameObject& camera, const Rect& drawn, UvRect& uv)>;
 
 // Builds the UI geometry of the live scenes (no GL; tests read the batch).
 void build_ui(const Engine& engine, TextureCache* textures, const FontAtlas& font,
@@ -39,6 +40,8 @@ class UiRenderer {
   const FontAtlas& font() const { return font_; }
   // Draws a batch over the bound framebuffer.
   void draw(const UiBatch& batch, const UiViewport& viewport, RenderStats& stats);
+  size_t font_bytes() const { return size_t(font_.width()) * font_.height(); }
+  size_t vertex_bytes() const { return capacity_; }
 
  private:
   FontAtlas font_;

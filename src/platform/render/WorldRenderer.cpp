@@ -223,6 +223,7 @@ bool WorldRenderer::init() {
       glVertexAttribDivisor(a, 1);
     }
     m.index_count = static_cast<GLsizei>(d.indices.size());
+    mesh_bytes_ += d.vertices.size() * sizeof(MeshVertex) + d.indices.size() * sizeof(uint16_t);
   }
   glBindVertexArray(0);
   return true;

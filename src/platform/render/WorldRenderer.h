@@ -53,6 +53,8 @@ class WorldRenderer {
   void draw(const ViewSetup& view, int width, int height, RenderStats& stats);
 
   int instance_count() const { return instance_count_; }
+  size_t mesh_bytes() const { return mesh_bytes_; }
+  size_t instance_bytes() const { return upload_bytes_; }
 
  private:
   static constexpr int kFloatsPerInstance = 24;
@@ -100,6 +102,7 @@ class WorldRenderer {
   std::vector<float> upload_;
   int instance_count_ = 0;
   size_t upload_bytes_ = 0;
+  size_t mesh_bytes_ = 0;
   LightSetup light_;
 };
 
