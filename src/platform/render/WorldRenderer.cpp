@@ -67,6 +67,19 @@ void main() {
 }
 )";
 
+// Materials without a texture skip the texture read, which is most of what a pixel
+// costs the software rasteriser.
+const char* kPlainFs = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_light;
+in float v_fog;
+uniform vec3 u_fog_color;
+out vec4 o_color;
+void main() { o_color = vec4(mix(v_color.rgb * v_light, u_fog_color, v_fog), v_color.a); }
+)";
+
 const char* kShadowVs = R"(#version 300 es
 layout(location = 0) in vec3 a_pos;
 layout(location = 3) in vec4 i_m0;
@@ -137,7 +150,7 @@ struct ShadowUniforms {
 struct SkyUniforms {
   GLint right, up, forward, tan, horizon, top;
 };
-Uniforms g_lit;
+Uniforms g_lit, g_plain;
 ShadowUniforms g_shadow;
 SkyUniforms g_sky;
 
@@ -175,19 +188,25 @@ WorldRenderer::~WorldRenderer() {
   }
   if (instance_vbo_) glDeleteBuffers(1, &instance_vbo_);
   if (empty_vao_) glDeleteVertexArrays(1, &empty_vao_);
-  for (GLuint p : {lit_, shadow_, sky_})
+  for (GLuint p : {lit_, plain_, shadow_, sky_})
     if (p) glDeleteProgram(p);
 }
 
 bool WorldRenderer::init() {
   lit_ = link_program("lit", kLitVs, kLitFs);
+  plain_ = link_program("lit plain", kLitVs, kPlainFs);
   shadow_ = link_program("shadow", kShadowVs, kShadowFs);
   sky_ = link_program("sky", kSkyVs, kSkyFs);
-  if (!lit_ || !shadow_ || !sky_) return false;
-  g_lit = {glGetUniformLocation(lit_, "u_view_proj"), glGetUniformLocation(lit_, "u_tex"),
-           glGetUniformLocation(lit_, "u_to_light"),  glGetUniformLocation(lit_, "u_light_color"),
-           glGetUniformLocation(lit_, "u_ambient"),   glGetUniformLocation(lit_, "u_camera"),
-           glGetUniformLocation(lit_, "u_fog"),       glGetUniformLocation(lit_, "u_fog_color")};
+  if (!lit_ || !plain_ || !shadow_ || !sky_) return false;
+  auto lit_uniforms = [](GLuint p) {
+    return Uniforms{
+        glGetUniformLocation(p, "u_view_proj"), glGetUniformLocation(p, "u_tex"),
+        glGetUniformLocation(p, "u_to_light"),  glGetUniformLocation(p, "u_light_color"),
+        glGetUniformLocation(p, "u_ambient"),   glGetUniformLocation(p, "u_camera"),
+        glGetUniformLocation(p, "u_fog"),       glGetUniformLocation(p, "u_fog_color")};
+  };
+  g_lit = lit_uniforms(lit_);
+  g_plain = lit_uniforms(plain_);
   g_shadow = {glGetUniformLocation(shadow_, "u_view_proj"),
               glGetUniformLocation(shadow_, "u_flatten"),
               glGetUniformLocation(shadow_, "u_strength"),
@@ -237,7 +256,7 @@ void WorldRenderer::add(const MeshRenderer& r, const Mat4& model, TextureCache& 
   int mesh = static_cast<int>(r.mesh_kind());
   if (mesh >= static_cast<int>(MeshKind::Count)) mesh = static_cast<int>(MeshKind::Box);
   GLuint tex = textures.get(mat->texture);
-  uint8_t flags = 0;
+  uint8_t flags = mat->texture ? kTextured : 0;
   if (mat->color.a < 0.999f) flags |= kTransparent;
   if (r.receive_shadow)
     flags |= kReceive;
@@ -410,20 +429,25 @@ void WorldRenderer::draw_sky(const ViewSetup& v, float aspect, RenderStats& stat
 
 void WorldRenderer::draw_batches(bool transparent, const Mat4& vp, const ViewSetup& v,
                                  RenderStats& stats) {
-  glUseProgram(lit_);
-  glUniformMatrix4fv(g_lit.view_proj, 1, GL_FALSE, vp.m);
-  glUniform1i(g_lit.tex, 0);
-  Vec3 to_light = -light_.direction;
-  glUniform3f(g_lit.to_light, to_light.x, to_light.y, to_light.z);
-  glUniform3f(g_lit.light_color, light_.color.r * light_.intensity,
-              light_.color.g * light_.intensity, light_.color.b * light_.intensity);
-  glUniform3f(g_lit.ambient, light_.ambient.r, light_.ambient.g, light_.ambient.b);
-  glUniform3f(g_lit.camera, v.position.x, v.position.y, v.position.z);
-  set_fog(g_lit.fog, v);
-  glUniform3f(g_lit.fog_color, v.background.r, v.background.g, v.background.b);
+  for (auto [program, u] : {std::pair{lit_, g_lit}, std::pair{plain_, g_plain}}) {
+    glUseProgram(program);
+    glUniformMatrix4fv(u.view_proj, 1, GL_FALSE, vp.m);
+    glUniform1i(u.tex, 0);
+    Vec3 to_light = -light_.direction;
+    glUniform3f(u.to_light, to_light.x, to_light.y, to_light.z);
+    glUniform3f(u.light_color, light_.color.r * light_.intensity, light_.color.g * light_.intensity,
+                light_.color.b * light_.intensity);
+    glUniform3f(u.ambient, light_.ambient.r, light_.ambient.g, light_.ambient.b);
+    glUniform3f(u.camera, v.position.x, v.position.y, v.position.z);
+    set_fog(u.fog, v);
+    glUniform3f(u.fog_color, v.background.r, v.background.g, v.background.b);
+  }
   glActiveTexture(GL_TEXTURE0);
+  GLuint current = plain_;
   for (const Batch& b : batches_) {
     if (bool(b.flags & kTransparent) != transparent || b.visible == 0) continue;
+    GLuint program = (b.flags & kTextured) ? lit_ : plain_;
+    if (program != current) glUseProgram(current = program);
     // The stencil marks the ground pixels that show: 1 where a ground surface is the
     // nearest thing, 0 where anything else covers it.
     glStencilFunc(GL_ALWAYS, (b.flags & kReceive) ? 1 : 0, 0xff);

@@ -58,7 +58,7 @@ class WorldRenderer {
 
  private:
   static constexpr int kFloatsPerInstance = 24;
-  enum Flags : uint8_t { kReceive = 1, kCast = 2, kTransparent = 4 };
+  enum Flags : uint8_t { kReceive = 1, kCast = 2, kTransparent = 4, kTextured = 8 };
   struct Batch {
     int mesh = 0;
     GLuint texture = 0;
@@ -95,7 +95,7 @@ class WorldRenderer {
   void draw_sky(const ViewSetup& view, float aspect, RenderStats& stats);
 
   std::array<Mesh, static_cast<int>(MeshKind::Count)> meshes_{};
-  GLuint lit_ = 0, shadow_ = 0, sky_ = 0;
+  GLuint lit_ = 0, plain_ = 0, shadow_ = 0, sky_ = 0;
   GLuint instance_vbo_ = 0, empty_vao_ = 0;
   std::vector<Batch> batches_;
   std::unordered_map<uint64_t, size_t> batch_index_;
