@@ -1,7 +1,9 @@
-// Peak memory of the game's process on the largest level: a child process plays it in the
-// window (SDL's offscreen video driver unless SDL_VIDEODRIVER names another, sound on the
-// dummy driver unless SDL_AUDIODRIVER names another) for 600 frames with the autopilot
-// driving, and the same headless; the peak resident set is read when the child ends.
+// Peak memory of the game's process on the largest level: a child process plays it in a
+// window on the display (scripts/bench.sh gives it a virtual one when there is none) for
+// 600 frames with the autopilot driving; the same in a window of SDL's offscreen video
+// driver (no display: the pictures go nowhere, as for the driver's screenshots); and the same
+// headless. Sound goes to SDL's dummy driver unless SDL_AUDIODRIVER names another. The peak
+// resident set is read when the child ends.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -52,21 +54,28 @@ int largest_level() {
   return level;
 }
 
-void peak(benchmark::State& state, bool window) {
+enum class Video { Display, Offscreen, None };
+
+void peak(benchmark::State& state, Video video) {
   int level = largest_level();
   double mib = -1;
   for (auto _ : state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (level < 0 || in_child([&] { return play(level, window); }, &mib) != 0) mib = -1;
+    auto run = [&] {
+      setenv("SDL_AUDIODRIVER", "dummy", 0);
+      if (video == Video::Offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+      return play(level, video != Video::None);
+    };
+    if (level < 0 || in_child(run, &mib) != 0) mib = -1;
   }
   if (mib < 0) return state.SkipWithError("the child process did not play the level");
   state.counters["peak_mib"] = mib;
 }
 
-void BM_WindowProcessPeakMemory(benchmark::State& state) { peak(state, true); }
-void BM_HeadlessProcessPeakMemory(benchmark::State& state) { peak(state, false); }
+void BM_WindowProcessPeakMemory(benchmark::State& state) { peak(state, Video::Display); }
+void BM_OffscreenWindowPeakMemory(benchmark::State& state) { peak(state, Video::Offscreen); }
+void BM_HeadlessProcessPeakMemory(benchmark::State& state) { peak(state, Video::None); }
 BENCHMARK(BM_WindowProcessPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OffscreenWindowPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadlessProcessPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

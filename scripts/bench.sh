@@ -38,12 +38,20 @@ mkdir -p "$out"
 args=(--benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true
       --benchmark_format=json)
 [ -n "$filter" ] && args+=(--benchmark_filter="$filter")
+# The window process's memory is measured in a real window: on a virtual display when
+# there is no display.
+on_display=()
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+  on_display=(env SDL_VIDEODRIVER=x11 xvfb-run -a)
+fi
 for program in "$root"/build/release/bench/bench_*; do
   [ -x "$program" ] || continue
   name="$(basename "$program")"
+  wrap=()
+  [ "$name" = bench_window_memory_bench ] && wrap=("${on_display[@]}")
   echo "running $name" >&2
   # A program that fails leaves its figures "not run" rather than stopping the suite.
-  "$program" "${args[@]}" >"$raw/$name.json" 2>"$raw/$name.log" ||
+  "${wrap[@]}" "$program" "${args[@]}" >"$raw/$name.json" 2>"$raw/$name.log" ||
     echo "  $name failed; see its output: $(tail -n 3 "$raw/$name.log")" >&2
 done
 
