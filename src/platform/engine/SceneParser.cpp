@@ -325,7 +325,7 @@ class Parser {
       fail(pfile, "", "a prefab file holds {\"object\": {...}}");
     if (root.contains("assets") || root.contains("include_assets"))
       for (ConvertedPrefab* r : recording_) r->asset_files.push_back(rel);
-    prefab_assets(root, pfile);
+    file_assets(root, pfile, true);
     stack_.insert(rel);
     size_t before = out_.object_count;
     entry->object = std::make_shared<const ObjectData>(object(root["object"], pfile, "/object"));
@@ -335,22 +335,22 @@ class Parser {
     return entry;
   }
 
-  // The keys of a prefab file beside its object: its assets.
-  void prefab_assets(const json& root, const std::string& pfile) {
+  // The assets of a prefab or asset file: every key but a prefab's object.
+  void file_assets(const json& root, const std::string& file, bool prefab) {
     for (auto it = root.begin(); it != root.end(); ++it) {
-      if (ignored_key(it.key()) || it.key() == "object") continue;
+      if (ignored_key(it.key()) || (prefab && it.key() == "object")) continue;
       if (it.key() == "assets")
-        assets(it.value(), pfile, "/assets");
+        assets(it.value(), file, "/assets");
       else if (it.key() == "include_assets")
-        include_assets(it.value(), pfile, "/include_assets");
+        include_assets(it.value(), file, "/include_assets");
       else
-        fail(pfile, "/" + it.key(), "unknown key '" + it.key() + "'");
+        fail(file, "/" + it.key(), "unknown key '" + it.key() + "'");
     }
   }
   void prefab_assets(const std::string& rel) {
     std::shared_ptr<const json> parsed = read_included(rel);
     if (!parsed) fail(content_name(rel), "", "the prefab file cannot be read");
-    prefab_assets(*parsed, content_name(rel));
+    file_assets(*parsed, content_name(rel), true);
   }
 
   static size_t count(const ObjectData& o) {
@@ -451,15 +451,7 @@ class Parser {
       if (!parsed) fail(file, at, "no asset file '" + rel + "'");
       const json& root = *parsed;
       if (!root.is_object()) fail(afile, "", "an asset file holds {\"assets\": {...}}");
-      for (auto it = root.begin(); it != root.end(); ++it) {
-        if (ignored_key(it.key())) continue;
-        if (it.key() == "assets")
-          assets(it.value(), afile, "/assets");
-        else if (it.key() == "include_assets")
-          include_assets(it.value(), afile, "/include_assets");
-        else
-          fail(afile, "/" + it.key(), "unknown key '" + it.key() + "'");
-      }
+      file_assets(root, afile, false);
     }
   }
 
