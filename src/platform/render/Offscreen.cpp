@@ -79,7 +79,7 @@ bool save_screenshot(const std::string& path, std::string* error) {
   }
   if (!offscreen) return fail("no GL context for offscreen rendering: " + open_error);
   offscreen->render(Engine::current());
-  if (!write_png(path, offscreen->read())) return fail("cannot write '" + path + "'");
+  if (!offscreen->renderer().save_screenshot(path)) return fail("cannot write '" + path + "'");
   return true;
 }
 

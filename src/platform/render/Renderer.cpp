@@ -127,31 +127,52 @@ Pixels Renderer::read_frame() const {
   return p;
 }
 
-bool write_png(const std::string& path, const Pixels& p) {
-  if (p.width <= 0 || p.height <= 0) return false;
-  // A frame is opaque: RGB is a quarter less to filter and deflate. Every row takes the
-  // "sub" filter, which suits rendered pictures and spares stb trying all five per row.
-  std::vector<uint8_t> rgb(size_t(p.width) * p.height * 3);
-  for (size_t i = 0, n = size_t(p.width) * p.height; i < n; ++i) {
-    rgb[3 * i] = p.rgba[4 * i];
-    rgb[3 * i + 1] = p.rgba[4 * i + 1];
-    rgb[3 * i + 2] = p.rgba[4 * i + 2];
+namespace {
+
+// RGBA rows to RGB rows, in the same order or upside down: a frame is opaque, and RGB is a
+// quarter less to filter and deflate.
+void to_rgb(const uint8_t* rgba, int width, int height, bool flip, std::vector<uint8_t>& rgb) {
+  rgb.resize(size_t(width) * height * 3);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* in = rgba + size_t(flip ? height - 1 - y : y) * width * 4;
+    uint8_t* out = rgb.data() + size_t(y) * width * 3;
+    for (int x = 0; x < width; ++x, in += 4, out += 3)
+      out[0] = in[0], out[1] = in[1], out[2] = in[2];
   }
+}
+
+bool write_rgb_png(const std::string& path, int width, int height, const uint8_t* rgb) {
+  // Every row takes the "sub" filter, which suits rendered pictures and spares stb
+  // trying all five per row.
   stbi_write_force_png_filter = 1;
-  if (!stbi_write_png(path.c_str(), p.width, p.height, 3, rgb.data(), p.width * 3)) {
+  if (!stbi_write_png(path.c_str(), width, height, 3, rgb, width * 3)) {
     log::error("screenshot: cannot write '" + path + "'");
     return false;
   }
   return true;
 }
 
-bool Renderer::save_screenshot(const std::string& path) const {
-  Pixels p = read_frame();
-  if (p.width == 0) {
+}  // namespace
+
+bool write_png(const std::string& path, const Pixels& p) {
+  if (p.width <= 0 || p.height <= 0) return false;
+  std::vector<uint8_t> rgb;
+  to_rgb(p.rgba.data(), p.width, p.height, false, rgb);
+  return write_rgb_png(path, p.width, p.height, rgb.data());
+}
+
+bool Renderer::save_screenshot(const std::string& path) {
+  if (last_width_ <= 0 || last_height_ <= 0) {
     log::error("screenshot: nothing has been rendered yet");
     return false;
   }
-  return write_png(path, p);
+  // Read straight into buffers kept for the next one, turned the right way up on the way.
+  shot_rgba_.resize(size_t(last_width_) * last_height_ * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, last_target_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, last_width_, last_height_, GL_RGBA, GL_UNSIGNED_BYTE, shot_rgba_.data());
+  to_rgb(shot_rgba_.data(), last_width_, last_height_, true, shot_rgb_);
+  return write_rgb_png(path, last_width_, last_height_, shot_rgb_.data());
 }
 
 }  // namespace kb::render

@@ -40,7 +40,7 @@ class Renderer {
   // The last rendered frame, read back (rows from the top).
   Pixels read_frame() const;
   // Writes the last rendered frame as a PNG; false (with a log line) when it cannot.
-  bool save_screenshot(const std::string& path) const;
+  bool save_screenshot(const std::string& path);
 
  private:
   uint32_t camera_feed(const GameObject& camera, const Rect& drawn, UvRect& uv);
@@ -62,6 +62,7 @@ class Renderer {
   GLuint last_target_ = 0;
   int last_width_ = 0, last_height_ = 0;
   uint64_t frames_ = 0;
+  std::vector<uint8_t> shot_rgba_, shot_rgb_;  // kept between screenshots
 };
 
 // Writes RGBA pixels (rows from the top) as a PNG; false when the file cannot be written.

@@ -9,13 +9,21 @@ namespace {
 // times as long over a screenshot, for a file only a little smaller.
 constexpr int kPngDeflateLevel = 2;
 
-unsigned char* deflate_for_png(unsigned char* data, int length, int* out_length, int) {
+// One compressor per thread, kept: making one is a fair part of deflating a screenshot.
+struct Compressor {
   libdeflate_compressor* c = libdeflate_alloc_compressor(kPngDeflateLevel);
+  ~Compressor() {
+    if (c) libdeflate_free_compressor(c);
+  }
+};
+
+unsigned char* deflate_for_png(unsigned char* data, int length, int* out_length, int) {
+  thread_local Compressor compressor;
+  libdeflate_compressor* c = compressor.c;
   if (!c) return nullptr;
   size_t bound = libdeflate_zlib_compress_bound(c, static_cast<size_t>(length));
   auto* out = static_cast<unsigned char*>(std::malloc(bound));  // stb frees it
   size_t n = out ? libdeflate_zlib_compress(c, data, static_cast<size_t>(length), out, bound) : 0;
-  libdeflate_free_compressor(c);
   if (n == 0) {
     std::free(out);
     return nullptr;
