@@ -33,7 +33,7 @@ void run_frames(Engine& engine, int frames, float dt) {
 
 }  // namespace
 
-int launch(const LaunchOptions& o) {
+std::unique_ptr<Engine> start_game(const LaunchOptions& o) {
   log::set_print_level(level_from_name(o.log_level));
   register_all_types();
 
@@ -42,7 +42,7 @@ int launch(const LaunchOptions& o) {
   eo.prefs_path = o.prefs_path.empty() ? default_prefs_path() : o.prefs_path;
   if (eo.prefs_path.empty()) {
     std::fprintf(stderr, "kerbside: no folder for the save file; give one with --prefs PATH\n");
-    return 1;
+    return nullptr;
   }
   eo.offline = o.offline;
   eo.handheld = o.handheld;
@@ -50,7 +50,7 @@ int launch(const LaunchOptions& o) {
   BuildIndex index = read_build_index(eo.content_dir);
   if (!index.error.empty()) {
     std::fprintf(stderr, "kerbside: %s\n", index.error.c_str());
-    return 1;
+    return nullptr;
   }
 
   std::unique_ptr<Engine> engine;
@@ -58,7 +58,7 @@ int launch(const LaunchOptions& o) {
     engine = std::make_unique<Engine>(eo);
   } catch (const PrefStoreError& e) {
     std::fprintf(stderr, "kerbside: %s\n", e.what());
-    return 1;
+    return nullptr;
   }
   install_all(*engine);
   engine->set_build_list(index.build, index.aliases);
@@ -70,16 +70,22 @@ int launch(const LaunchOptions& o) {
   if (first.empty()) {
     if (index.build.empty()) {
       std::fprintf(stderr, "kerbside: the build list is empty\n");
-      return 1;
+      return nullptr;
     }
     first = index.build.front();
   }
   if (std::string err = engine->load_scene_now(first); !err.empty()) {
     std::fprintf(stderr, "kerbside: cannot start in scene \"%s\": %s\n", first.c_str(),
                  err.c_str());
-    return 1;
+    return nullptr;
   }
 
+  return engine;
+}
+
+int launch(const LaunchOptions& o) {
+  std::unique_ptr<Engine> engine = start_game(o);
+  if (!engine) return 1;
   float dt = static_cast<float>(o.dt);
   if (o.headless && o.drive) {
     // A reader that goes away ends the driver through a failed write, not a signal, so

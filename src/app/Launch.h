@@ -1,8 +1,13 @@
 #pragma once
 // Start-up of the game from its command line: the engine, the save file, the build
 // list, the first scene, then the runner that was asked for.
+#include <memory>
 #include <optional>
 #include <string>
+
+namespace kb {
+class Engine;
+}
 
 namespace kb::app {
 
@@ -21,6 +26,9 @@ struct LaunchOptions {
 
 // Runs the game; returns the process exit code.
 int launch(const LaunchOptions& options);
+// The engine with its save file open and its first scene loaded; null, with the reason on
+// stderr, when the game cannot start.
+std::unique_ptr<Engine> start_game(const LaunchOptions& options);
 
 // The content folder: ./content when there is one, else the one beside the program or
 // two folders above it (build/<preset>/kerbside in a checkout).

@@ -57,7 +57,7 @@ Engine::Engine(Options options) : options_(std::move(options)) {
 
 Engine::~Engine() {
   // Handlers still run for what is torn down, so nothing is left half-registered.
-  if (async_ && async_->worker_.joinable()) async_->worker_.join();
+  if (async_) async_->worker_.join();
   unload_active();
   if (kept_) {
     kept_->for_each_extension([](SceneExtension& e) { e.before_unload(); });
@@ -771,7 +771,7 @@ void Engine::apply_pending_load() {
   }
   if (async_ && !async_->done_ && async_->parsed_ && async_->allow_) {
     auto op = async_;
-    if (op->worker_.joinable()) op->worker_.join();
+    op->worker_.join();
     std::string err = op->error_;
     if (err.empty()) {
       auto s = new_scene(op->scene_, build_index_of(op->scene_), false);
@@ -798,12 +798,11 @@ std::shared_ptr<AsyncSceneLoad> Engine::load_scene_async(std::string_view name) 
     op->done_ = true;
     return op;
   }
-  if (async_ && async_->worker_.joinable()) async_->worker_.join();
+  if (async_) async_->worker_.join();
   async_ = op;
   std::filesystem::path dir = options_.content_dir;
   AsyncSceneLoad* raw = op.get();
-  op->worker_ = std::thread([raw, dir, scene] {
-    raw->worker_id_ = std::this_thread::get_id();
+  op->worker_.start([raw, dir, scene] {
     ParseResult r = parse_scene_file(dir, scene, &raw->parse_progress_);
     raw->data_ = std::move(r.data);
     raw->error_ = std::move(r.error);
@@ -819,8 +818,6 @@ float AsyncSceneLoad::progress() const {
   return std::min(0.89f, parse_progress_.load() * 0.9f);
 }
 
-AsyncSceneLoad::~AsyncSceneLoad() {
-  if (worker_.joinable()) worker_.join();
-}
+AsyncSceneLoad::~AsyncSceneLoad() { worker_.join(); }
 
 }  // namespace kb

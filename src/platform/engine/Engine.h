@@ -32,6 +32,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Workers.h"
 
 namespace kb {
 
@@ -271,13 +272,12 @@ class AsyncSceneLoad {
   bool failed_ = false;
   std::shared_ptr<SceneData> data_;
   std::string error_;
-  std::thread worker_;
-  std::thread::id worker_id_;
+  Job worker_;
 
  public:
   ~AsyncSceneLoad();
   // The id of the thread that parsed the file (tests).
-  std::thread::id worker_id() const { return worker_id_; }
+  std::thread::id worker_id() const { return worker_.thread_id(); }
 };
 
 }  // namespace kb

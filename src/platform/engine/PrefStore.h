@@ -1,7 +1,8 @@
 #pragma once
 // The save file: a persistent map from case-sensitive string keys to int32 or float32.
 // Reads come from memory; writes are visible at once and reach the disk from a writer
-// thread at the end of each frame, so the main thread never waits for the disk.
+// thread at the end of each frame, so the main thread never waits for the disk (in the
+// browser, commits run on the main thread and the page stores the file; PrefStoreWriterWeb.cpp).
 // Every member is called from one thread (the main thread); the writer thread is internal.
 #include <atomic>
 #include <condition_variable>
@@ -96,15 +97,24 @@ class PrefStore {
   };
   using Map = std::map<std::string, Value, std::less<>>;
 
-  void lock_file();
+  void lock_file();  // one per platform: PrefStoreLock*.cpp
   void open_database();
   bool try_load(std::string& reason);
   void move_aside(const std::string& reason);
   void create_schema();
   void set_value(std::string_view key, const Value& value);
   const Value* find_as(std::string_view key, Kind kind) const;
-  void writer_loop();
   bool commit(const Map& writes);
+  void write_out(std::vector<Batch>& batches);
+  bool has_unsaved() const;  // writes of failed commits wait for another attempt
+  void report_unsaved() const;
+  // Where commits run, one per platform (PrefStoreWriter*.cpp): a writer thread on the desktop,
+  // the main thread in the browser.
+  static const char* journal_mode();
+  void start_writer();
+  void wake_writer();  // batches were queued
+  void stop_writer();  // after the last batch
+  void writer_loop();
 
   std::string path_;
   std::string moved_aside_;

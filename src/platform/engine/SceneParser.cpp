@@ -9,6 +9,7 @@
 
 #include "platform/engine/Json.h"
 #include "platform/engine/SceneData.h"
+#include "platform/engine/Workers.h"
 
 namespace kb {
 namespace {
@@ -115,19 +116,12 @@ void prefetch_includes(const json& root, const std::filesystem::path& dir) {
   paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
   if (paths.size() < 8) return;
   unsigned threads = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i; (i = next++) < paths.size();) {
-      try {
-        included_file(dir / paths[i], paths[i]);
-      } catch (const ContentError&) {
-      }
+  for_each_index(paths.size(), threads, [&](size_t i) {
+    try {
+      included_file(dir / paths[i], paths[i]);
+    } catch (const ContentError&) {
     }
-  };
-  std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
-  work();
-  for (auto& t : pool) t.join();
+  });
 }
 
 class Parser {
