@@ -8,9 +8,9 @@ namespace kb {
 // tab closes, reloads or crashes, and a second tab on the same save does not get it.
 void PrefStore::lock_file() {
   if (!page::holds_save_lock(path_)) {
-    throw PrefStoreError("the save file " + path_ +
-                         " is in use by Kerbside in another tab of this browser; close that tab, "
-                         "then reload this one");
+    throw PrefStoreError("the saved game (" + path_ +
+                         ") is open in another tab of this browser; close that tab, then reload "
+                         "this one");
   }
 }
 
