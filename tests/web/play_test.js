@@ -312,6 +312,24 @@ async function main() {
         return { median: r[Math.floor(r.length / 2)], worst: r[r.length - 1] };
       });
       await game.shot('level.png');
+      // The same again with a change to the save in every frame: each frame commits it and
+      // starts a copy into the browser's storage.
+      figures.level_frame_ms_saving_every_frame = await game.page.evaluate(() => new Promise((resolve) => {
+        const k = window.kerbside;
+        const f0 = k.frames().count;
+        const s0 = k.storage().syncs;
+        const t0 = performance.now();
+        let n = 0;
+        const write = () => {
+          k.drive(JSON.stringify({ op: 'prefs.set', key: 'WebSaveProbe', type: 'int', value: ++n }));
+          if (performance.now() - t0 < 3000) return requestAnimationFrame(write);
+          const frames = k.frames().count - f0;
+          const r = k.frames().recent.slice(-frames).sort((a, b) => a - b);
+          resolve({ frames, copies: k.storage().syncs - s0, median: r[Math.floor(r.length / 2)],
+                    worst: r[r.length - 1] });
+        };
+        requestAnimationFrame(write);
+      }));
       await game.drive({ op: 'wait', path: 'Canvas/CompletePanel', max_seconds: 120 });
       await game.frames(5);
       await game.shot('complete.png');

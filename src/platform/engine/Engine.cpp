@@ -802,11 +802,14 @@ std::shared_ptr<AsyncSceneLoad> Engine::load_scene_async(std::string_view name) 
   async_ = op;
   std::filesystem::path dir = options_.content_dir;
   AsyncSceneLoad* raw = op.get();
-  op->worker_.start([raw, dir, scene] {
-    ParseResult r = parse_scene_file(dir, scene, &raw->parse_progress_);
+  auto parse = std::make_shared<SceneParse>(dir, scene, &raw->parse_progress_);
+  op->worker_.start([raw, parse](double budget_ms) {
+    if (parse->step(budget_ms)) return true;
+    ParseResult r = parse->result();
     raw->data_ = std::move(r.data);
     raw->error_ = std::move(r.error);
     raw->parsed_ = true;
+    return false;
   });
   return op;
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -104,24 +105,6 @@ void collect_includes(const json& j, std::vector<std::string>& out) {
   } else if (j.is_array()) {
     for (auto& e : j) collect_includes(e, out);
   }
-}
-
-// Parses the files a scene includes on a few threads ahead of the walk that reads them in
-// order: a gameplay scene includes one file per level. Errors are left for the walk to
-// report in its own order.
-void prefetch_includes(const json& root, const std::filesystem::path& dir) {
-  std::vector<std::string> paths;
-  collect_includes(root, paths);
-  std::sort(paths.begin(), paths.end());
-  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-  if (paths.size() < 8) return;
-  unsigned threads = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
-  for_each_index(paths.size(), threads, [&](size_t i) {
-    try {
-      included_file(dir / paths[i], paths[i]);
-    } catch (const ContentError&) {
-    }
-  });
 }
 
 class Parser {
@@ -544,34 +527,122 @@ ParseResult parse_scene_text(const std::filesystem::path& content_dir, const std
 
 ParseResult parse_scene_file(const std::filesystem::path& content_dir, const std::string& scene,
                              std::atomic<float>* progress) {
-  ParseResult r;
-  std::string file =
-      (std::filesystem::path("content") / "scenes" / (scene + ".json")).generic_string();
-  bool ok = false;
-  std::string text = read_text(content_dir / "scenes" / (scene + ".json"), ok);
-  if (!ok) {
-    r.error = file + ": the scene file cannot be read";
-    return r;
+  SceneParse parse(content_dir, scene, progress);
+  while (parse.step(0)) {
   }
-  if (progress) *progress = 0.2f;
+  return parse.result();
+}
+
+struct SceneParse::State {
+  enum class Stage { Read, Includes, Walk, Done };
+  std::filesystem::path dir;
+  std::string scene, file;
+  std::atomic<float>* progress;
+  Stage stage = Stage::Read;
+  json root;
+  // Files the scene includes, parsed ahead of the walk that reads them in order: a gameplay
+  // scene includes one file per level. Errors are left for the walk to report in its order.
+  std::vector<std::string> includes;
+  size_t next = 0;
+  ParseResult result;
+
+  void set_progress(float f) {
+    if (progress) *progress = f;
+  }
+  void read();
+  void parse_includes(double budget_ms);
+  void walk();
+};
+
+void SceneParse::State::read() {
+  file = (std::filesystem::path("content") / "scenes" / (scene + ".json")).generic_string();
+  bool ok = false;
+  std::string text = read_text(dir / "scenes" / (scene + ".json"), ok);
+  if (!ok) throw ContentError{file + ": the scene file cannot be read"};
+  set_progress(0.2f);
+  root = parse_json(text, file);
+  collect_includes(root, includes);
+  std::sort(includes.begin(), includes.end());
+  includes.erase(std::unique(includes.begin(), includes.end()), includes.end());
+  // A few the walk reads as it meets them.
+  if (includes.size() < 8) includes.clear();
+}
+
+void SceneParse::State::parse_includes(double budget_ms) {
+  auto parse = [&](size_t i) {
+    try {
+      included_file(dir / includes[i], includes[i]);
+    } catch (const ContentError&) {
+    }
+  };
+  if (budget_ms <= 0) {
+    unsigned threads = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+    for_each_index(includes.size() - next, threads, [&](size_t i) { parse(next + i); });
+    next = includes.size();
+  } else {
+    auto start = std::chrono::steady_clock::now();
+    auto spent = [&] {
+      return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+          .count();
+    };
+    while (next < includes.size()) {
+      parse(next++);
+      if (spent() >= budget_ms) break;
+    }
+  }
+  set_progress(0.2f + 0.3f * (includes.empty() ? 1.0f : float(next) / float(includes.size())));
+}
+
+void SceneParse::State::walk() {
   auto data = std::make_shared<SceneData>();
   data->name = scene;
   data->file = file;
-  try {
-    json root = parse_json(text, file);
-    prefetch_includes(root, content_dir);
-    if (progress) *progress = 0.5f;
-    Parser p(content_dir, *data);
-    p.progress_ = progress;
-    p.scene(root, file);
-  } catch (const ContentError& e) {
-    r.error = e.message;
-    return r;
-  }
-  if (progress) *progress = 1.0f;
-  r.data = std::move(data);
-  return r;
+  Parser p(dir, *data);
+  p.progress_ = progress;
+  p.scene(root, file);
+  root = json();
+  set_progress(1.0f);
+  result.data = std::move(data);
 }
+
+SceneParse::SceneParse(std::filesystem::path content_dir, std::string scene,
+                       std::atomic<float>* progress)
+    : state_(std::make_unique<State>()) {
+  state_->dir = std::move(content_dir);
+  state_->scene = std::move(scene);
+  state_->progress = progress;
+}
+
+SceneParse::~SceneParse() = default;
+
+bool SceneParse::step(double budget_ms) {
+  State& s = *state_;
+  using Stage = State::Stage;
+  try {
+    switch (s.stage) {
+      case Stage::Read:
+        s.read();
+        s.stage = Stage::Includes;
+        return true;
+      case Stage::Includes:
+        s.parse_includes(budget_ms);
+        if (s.next >= s.includes.size()) s.stage = Stage::Walk;
+        return true;
+      case Stage::Walk:
+        s.walk();
+        s.stage = Stage::Done;
+        return false;
+      case Stage::Done:
+        return false;
+    }
+  } catch (const ContentError& e) {
+    s.result.error = e.message;
+    s.stage = Stage::Done;
+  }
+  return false;
+}
+
+ParseResult SceneParse::result() { return std::move(state_->result); }
 
 BuildIndex read_build_index(const std::filesystem::path& content_dir) {
   BuildIndex b;

@@ -16,14 +16,25 @@ void for_each_index(size_t count, unsigned threads, const std::function<void(siz
   for (auto& t : pool) t.join();
 }
 
-void Job::start(std::function<void()> work) {
+struct Job::Work {
+  std::thread thread;
+  std::thread::id id;  // kept once the thread has ended
+};
+
+void Job::start(Step step) {
   join();
-  thread_ = std::thread(std::move(work));
-  id_ = thread_.get_id();
+  work_ = std::make_shared<Work>();
+  work_->thread = std::thread([step = std::move(step)] {
+    while (step(0)) {
+    }
+  });
+  work_->id = work_->thread.get_id();
 }
 
 void Job::join() {
-  if (thread_.joinable()) thread_.join();
+  if (work_ && work_->thread.joinable()) work_->thread.join();
 }
+
+std::thread::id Job::thread_id() const { return work_ ? work_->id : std::thread::id(); }
 
 }  // namespace kb
