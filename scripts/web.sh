@@ -204,7 +204,9 @@ http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[2])), handler).serve_
 PY
     ;;
   test)
-    need_packages chromium nodejs npm
+    need_packages chromium
+    # A node that ships its own npm (not Debian's) conflicts with the npm package.
+    command -v npm >/dev/null || need_packages npm
     "$root/tests/web/run.sh" "$site"
     ;;
 esac
