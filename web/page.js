@@ -9,6 +9,7 @@ var KerbsidePage = (function () {
 
   var saveLocked = false;
   var storage = { syncs: 0, failures: 0, inFlight: false, again: false, lastMs: 0, maxMs: 0 };
+  var flushedThisFrame = false;
   var frames = { count: 0, first: null, recent: [], worstWhileSaving: 0 };
   var lastError = '';
   var ended = null;
@@ -88,6 +89,7 @@ var KerbsidePage = (function () {
   }
 
   function syncStorage() {
+    flushedThisFrame = true;
     if (storage.inFlight) {
       // One copy at a time; the writes made meanwhile go out with the next.
       storage.again = true;
@@ -121,6 +123,7 @@ var KerbsidePage = (function () {
     if (handheld === '1' || (handheld !== '0' && matchMedia('(pointer: coarse)').matches))
       args.push('--handheld');
     if (query.has('offline')) args.push('--offline');
+    if (query.has('dev')) args.push('--dev');
     if (query.get('scene')) args.push('--scene', query.get('scene'));
     if (query.get('log')) args.push('--log-level', query.get('log'));
     return args;
@@ -185,7 +188,9 @@ var KerbsidePage = (function () {
       if (frames.first === null) frames.first = performance.now();
       frames.recent.push(ms);
       if (frames.recent.length > 600) frames.recent.shift();
-      if (storage.inFlight) frames.worstWhileSaving = Math.max(frames.worstWhileSaving, ms);
+      // A frame that committed a change and handed the save to the browser's storage.
+      if (flushedThisFrame) frames.worstWhileSaving = Math.max(frames.worstWhileSaving, ms);
+      flushedThisFrame = false;
     },
     gameEnded: function (code) {
       ended = { code: code, message: code === 0 ? '' : lastError };

@@ -30,6 +30,8 @@ kb::app::LaunchOptions page_options(int argc, char** argv) {
       o.handheld = true;
     } else if (arg == "--offline") {
       o.offline = true;
+    } else if (arg == "--dev") {
+      o.developer = true;
     } else if (arg == "--prefs" && has_value) {
       o.prefs_path = argv[++i];
     } else if (arg == "--content" && has_value) {

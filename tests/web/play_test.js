@@ -13,6 +13,7 @@ const site = path.resolve(process.argv[2] || 'build/web/site');
 const shots = process.env.KB_WEB_SHOTS || path.join(site, '..', 'shots');
 const REF_W = 1280;
 const REF_H = 720;
+const SELECT = 'Showroom/UI/PlayButtonPanel/SelectButton';
 
 // ---- a static server on the loopback address, for the site folder only ----
 const TYPES = {
@@ -213,8 +214,6 @@ async function main() {
       check(await game.page.evaluate(() => !!document.getElementById('canvas').getContext('webgl2')),
             'the canvas has no WebGL2 context');
       check((await game.scene()) === 'Splash', 'the game did not start on the splash');
-      await game.frames(10);
-      await game.shot('splash.png');
     });
 
     await step('the browser keeps its gestures off the game', async () => {
@@ -248,38 +247,63 @@ async function main() {
             `the page zoomed or scrolled: ${JSON.stringify(view)}`);
     });
 
-    await step('a tap on the splash reaches the game', async () => {
-      await game.tap('Canvas/AdTestButton');
-      await game.until('the ad test screen', async () => (await game.scene()) === 'TulvaneSDK');
+    await step('the splash takes the consent by a tap', async () => {
+      await game.until('the policy panel', () => game.active('Canvas/PolicyPanel'), 30);
+      await game.frames(3);
+      await game.shot('splash.png');
+      await game.tap('Canvas/PolicyPanel/Card/AgreeButton');
+      await game.until('the main menu', async () => (await game.scene()) === 'MainMenu');
+      check((await game.drive({ op: 'prefs.get', key: 'Agree', type: 'int' })).value === 1,
+            'the consent is not stored');
     });
 
-    await step('Escape is the back key: it closes a full-screen ad', async () => {
-      await game.drive({ op: 'ads.configure',
-        primary: { interstitial: { fill: true, latency: 0 }, player: 'wait' } });
-      await game.until('an interstitial to load', async () =>
-        (await game.drive({ op: 'ads.state' })).interstitial === 'loaded');
-      await game.tap('Canvas/AdBeforeGPButton');
-      const showing = async () => (await game.drive({ op: 'ads.state' })).showing;
-      await game.until('an interstitial on screen', async () => (await showing()) !== null);
-      await game.shot('ad.png');
-      // The close button shows after the ad's countdown, in real frames; until then the back
-      // key does nothing, and the ad stays up until the player ends it.
-      // Each press is handled in the next frames, before the next look: a press after the ad
-      // has gone would reach the game.
-      await game.until('Escape to close the ad', async () => {
-        await game.page.keyboard.press('Escape');
-        await game.frames(3);
-        return (await showing()) === null;
-      }, 30);
+    await step('Escape is the back key: the showroom goes back to the menu', async () => {
+      await game.tap('Canvas/MainMenu/PlayButton');
+      await game.until('the showroom', () => game.active(SELECT));
+      await game.page.keyboard.press('Escape');
+      await game.until('the main menu again', () => game.active('Canvas/MainMenu'));
     });
 
-    await step('level 0 takes gas and steering from two fingers at once', async () => {
-      await game.drive({ op: 'load', scene: 'GamePlay' });
+    await step('the showroom turns by touch and picks a vehicle', async () => {
+      await game.tap('Canvas/MainMenu/PlayButton');
+      await game.until('the showroom', () => game.active(SELECT));
+      const camera = async () => (await game.drive({ op: 'object', path: 'Showroom/Camera' })).position;
+      const before = await camera();
+      // One finger dragged across the 3D view orbits the camera (the handheld path).
+      const from = { x: 400, y: 500 };
+      check((await game.drive({ op: 'hit', ...from })).path === null, 'no 3D view to drag at');
+      await game.touchDown([from]);
+      for (let i = 1; i <= 8; i++) {
+        const at = await game.toPage({ x: from.x + 40 * i, y: from.y });
+        await game.cdp.send('Input.dispatchTouchEvent',
+                            { type: 'touchMove', touchPoints: [{ x: at.x, y: at.y, id: 1 }] });
+        await game.frames(1);
+      }
+      await game.touchUp();
+      await game.frames(3);
+      const after = await camera();
+      check(Math.hypot(after[0] - before[0], after[2] - before[2]) > 0.5,
+            `the camera stayed at ${JSON.stringify(after)}`);
+      const name = async () =>
+        (await game.drive({ op: 'text', path: 'Showroom/UI/TopBar/NameBox/NameText' })).text;
+      const first = await name();
+      await game.tap('Showroom/UI/PlayButtonPanel/RightArrow');
+      await game.until('the next vehicle', async () => (await name()) !== first);
+      await game.tap('Showroom/UI/PlayButtonPanel/LeftArrow');
+      await game.until('the first vehicle again', async () => (await name()) === first);
+      await game.frames(10);
+      await game.shot('showroom.png');
+      await game.tap(SELECT);
+      await game.until('the level screen', async () => (await game.scene()) === 'LevelSelection');
+      check((await game.drive({ op: 'prefs.get', key: 'index', type: 'int' })).value === 0,
+            'the vehicle picked is not the one shown');
+    });
+
+    await step('the first level takes gas and steering from two fingers at once', async () => {
+      await game.tap('Canvas/PanelMovement/Page00/Level01');
+      await game.until('the level', async () => (await game.scene()) === 'GamePlay');
       await game.drive({ op: 'wait', path: 'Canvas/AllDriveButtonPanel', max_seconds: 10 });
-      // The player picks left-hand drive, which wires the left set of controls.
-      await game.tap('Canvas/AllButtonPanel/LeftDriveButton');
-      await game.until('left-hand drive', async () =>
-        (await game.drive({ op: 'prefs.get', key: 'LeftDrive', type: 'int' })).value === 2);
+      await game.frames(2);
       const pedal = await game.centre('Canvas/AllDriveButtonPanel/LeftController/Gas');
       const right = await game.centre('Canvas/AllDriveButtonPanel/LeftController/SteerRight');
       await game.touchDown([pedal, right]);
@@ -295,9 +319,7 @@ async function main() {
       }, 10);
     });
 
-    await step('the autopilot drives level 0 to the finish', async () => {
-      await game.drive({ op: 'load', scene: 'GamePlay' });
-      await game.drive({ op: 'wait', path: 'Canvas/AllDriveButtonPanel', max_seconds: 10 });
+    await step('the autopilot drives the level to the finish', async () => {
       await game.drive({ op: 'autopilot', on: true });
       // A few seconds in real frames: the figures, and a picture of the level.
       const fps = await game.page.evaluate(() => new Promise((resolve) => {
@@ -330,14 +352,12 @@ async function main() {
         };
         requestAnimationFrame(write);
       }));
-      await game.drive({ op: 'wait', path: 'Canvas/CompletePanel', max_seconds: 120 });
-      await game.frames(5);
-      await game.shot('complete.png');
+      await game.drive({ op: 'wait', path: 'Canvas/CompletePanel', max_seconds: 240 });
     });
 
-    await step('the progress is saved in the browser', async () => {
+    await step('the finish pays, unlocks the next level and saves it in the browser', async () => {
       const open = await game.drive({ op: 'prefs.get', key: 'OpenLevels', type: 'int' });
-      check(open.value === 1, `OpenLevels is ${open.value}, not 1`);
+      check(open.value === 2, `OpenLevels is ${open.value}, not 2`);
       await game.until('the save to reach the browser storage', async () => {
         const s = await game.page.evaluate(() => window.kerbside.storage());
         return s.syncs > 0 && !s.inFlight && !s.again;
@@ -347,6 +367,22 @@ async function main() {
       figures.storage_copy_ms = { last: s.lastMs, worst: s.maxMs };
       figures.worst_frame_while_saving_ms =
         await game.page.evaluate(() => window.kerbside.frames().worstWhileSaving);
+    });
+
+    await step('the ad at the finish shows on screen and the back key closes it', async () => {
+      const showing = async () => (await game.drive({ op: 'ads.state' })).showing;
+      await game.until('the interstitial', async () => (await showing()) !== null);
+      await game.frames(3);
+      await game.shot('ad.png');
+      // Its close button shows after a countdown; until then the back key does nothing. Each
+      // press is handled before the next look: a press after the ad has gone would reach the game.
+      await game.until('Escape to close the ad', async () => {
+        await game.page.keyboard.press('Escape');
+        await game.frames(3);
+        return (await showing()) === null;
+      }, 30);
+      await game.frames(5);
+      await game.shot('complete.png');
     });
 
     await step('a second tab on the same save is refused', async () => {
@@ -367,8 +403,31 @@ async function main() {
 
     await step('a reload keeps the progress', async () => {
       await game.open(origin);
+      await game.until('the main menu without the policy panel', async () =>
+        (await game.scene()) === 'MainMenu', 30);
       const open = await game.drive({ op: 'prefs.get', key: 'OpenLevels', type: 'int' });
-      check(open.value === 1, `after a reload OpenLevels is ${open.value}, not 1`);
+      check(open.value === 2, `after a reload OpenLevels is ${open.value}, not 2`);
+      await game.drive({ op: 'click', path: 'Canvas/MainMenu/PlayButton' });
+      await game.drive({ op: 'wait', path: SELECT, max_seconds: 5 });
+      await game.drive({ op: 'click', path: SELECT });
+      await game.drive({ op: 'step', frames: 2 });
+      check((await game.scene()) === 'LevelSelection', 'no level screen');
+      const level2 = await game.drive({ op: 'get', path: 'Canvas/PanelMovement/Page00/Level02',
+                                        component: 'Button', field: 'interactable' });
+      check(level2.value === true, 'the second level is not open after the reload');
+      await game.frames(5);
+      await game.shot('levels.png');
+    });
+
+    await step('the loading screen loads the level in slices of frames', async () => {
+      await game.drive({ op: 'load', scene: 'Loading' });
+      const f0 = await game.page.evaluate(() => window.kerbside.frames().count);
+      await game.until('the level', async () => (await game.scene()) === 'GamePlay', 60);
+      figures.loading_screen = await game.page.evaluate((from) => {
+        const f = window.kerbside.frames();
+        const r = f.recent.slice(-(f.count - from));
+        return { frames: r.length, worst_ms: Math.max(...r) };
+      }, f0);
     });
 
     await step('a phone screen letterboxes the UI and takes taps where it draws them', async () => {
