@@ -55,6 +55,7 @@ void install_driver_ops() {
   add_control_ops();
   add_ads_ops();
   add_vehicle_ops();
+  add_record_ops();
 }
 
 DriverState& driver_state() {
