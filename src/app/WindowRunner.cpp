@@ -105,7 +105,8 @@ int run_window(Engine& engine, const WindowOptions& o) {
   ads.interactive = !o.replay;
   WindowAds ad_screen;
   if (!o.replay) ad_screen.begin();
-  engine.app().set_launch_urls(true);
+  // A replay never opens addresses on the device.
+  engine.app().set_launch_urls(!o.replay);
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
