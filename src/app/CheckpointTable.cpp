@@ -4,8 +4,7 @@
 
 namespace kb::app {
 
-std::vector<TableChange> CheckpointTable::advance(const std::vector<ObjectState>& now,
-                                                  bool& full) {
+std::vector<TableChange> CheckpointTable::advance(const std::vector<ObjectState>& now, bool& full) {
   ++epoch_;
   std::vector<TableChange> changes;
   size_t kept = 0;

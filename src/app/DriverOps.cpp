@@ -1,11 +1,11 @@
 #include "app/DriverOps.h"
-#include "app/DriverOpsAds.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
 
+#include "app/DriverOpsAds.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Describe.h"
 #include "platform/engine/Engine.h"

@@ -30,8 +30,9 @@ json record_stop(const json&) {
   if (log.recording_file().empty()) throw DriverError("no recording is being made");
   SessionLog::Recording r = log.stop_recording();
   if (!r.error.empty()) throw DriverError("the recording " + r.file + " stopped early: " + r.error);
-  return {{"file", r.file},       {"from_frame", r.from_frame}, {"frame", r.to_frame},
-          {"checkpoints", r.checkpoints}, {"bytes", r.bytes},    {"hash", r.hash}};
+  return {{"file", r.file},      {"from_frame", r.from_frame},
+          {"frame", r.to_frame}, {"checkpoints", r.checkpoints},
+          {"bytes", r.bytes},    {"hash", r.hash}};
 }
 
 json difference_answer(const Replay::Difference& d) {

@@ -18,9 +18,9 @@ struct LaunchOptions {
   int frames = 600;
   bool frames_given = false;
   double dt = 1.0 / 60.0;
-  std::string record;  // a recording of the whole session into this file
-  std::string replay;  // replay this recording instead of playing
-  bool watch = false;  // show the replay in a window
+  std::string record;        // a recording of the whole session into this file
+  std::string replay;        // replay this recording instead of playing
+  bool watch = false;        // show the replay in a window
   double replay_speed = -1;  // recorded seconds a second; 0 as fast as it goes; -1 default
 };
 

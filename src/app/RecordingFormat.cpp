@@ -30,7 +30,9 @@ bool parse_number(std::string_view s, T& out) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-bool parse_finite(std::string_view s, float& out) { return parse_number(s, out) && std::isfinite(out); }
+bool parse_finite(std::string_view s, float& out) {
+  return parse_number(s, out) && std::isfinite(out);
+}
 bool parse_finite(std::string_view s, double& out) {
   return parse_number(s, out) && std::isfinite(out);
 }
@@ -93,7 +95,9 @@ bool parse_json_string(std::string_view text, std::string& out) {
   return true;
 }
 
-std::string json_text(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+std::string json_text(const json& j) {
+  return j.dump(-1, ' ', false, json::error_handler_t::replace);
+}
 
 json float_json(float f) {
   if (std::isnan(f)) return "nan";
@@ -104,10 +108,14 @@ json float_json(float f) {
 bool float_from_json(const json& j, float& out) {
   if (j.is_string()) {
     const std::string& s = j.get_ref<const std::string&>();
-    if (s == "nan") out = std::numeric_limits<float>::quiet_NaN();
-    else if (s == "inf") out = std::numeric_limits<float>::infinity();
-    else if (s == "-inf") out = -std::numeric_limits<float>::infinity();
-    else return false;
+    if (s == "nan")
+      out = std::numeric_limits<float>::quiet_NaN();
+    else if (s == "inf")
+      out = std::numeric_limits<float>::infinity();
+    else if (s == "-inf")
+      out = -std::numeric_limits<float>::infinity();
+    else
+      return false;
     return true;
   }
   if (!j.is_number()) return false;
@@ -274,7 +282,8 @@ std::string parse_header(std::string_view line, Header& out) {
       entry.value = static_cast<double>(e[2].get<int64_t>());
     } else if (type == "float") {
       float f = 0;
-      if (!float_from_json(e[2], f)) return "the save file entry \"" + entry.key + "\" is not a float";
+      if (!float_from_json(e[2], f))
+        return "the save file entry \"" + entry.key + "\" is not a float";
       entry.kind = PrefStore::Kind::Float;
       entry.value = f;
     } else {

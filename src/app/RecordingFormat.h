@@ -26,11 +26,11 @@ struct StartConditions {
   std::string content;  // content_hash of the content folder
   std::string scene;    // the first scene
   bool handheld = false;
-  bool machine_reachable = true;      // the machine's own network state at the start
-  std::optional<bool> net_override;   // --offline
-  nlohmann::json ads;                 // the simulated networks' whole configuration
-  double wall_clock = 0;              // Engine::start_wall_clock
-  std::vector<PrefStore::Entry> prefs;  // the save file's contents, sorted by key
+  bool machine_reachable = true;                  // the machine's own network state at the start
+  std::optional<bool> net_override;               // --offline
+  nlohmann::json ads = nlohmann::json::object();  // the simulated networks' whole configuration
+  double wall_clock = 0;                          // Engine::start_wall_clock
+  std::vector<PrefStore::Entry> prefs;            // the save file's contents, sorted by key
 };
 
 struct Header {

@@ -30,8 +30,7 @@ std::string frame_words(uint64_t frame) { return "frame " + std::to_string(frame
 }  // namespace
 
 std::unique_ptr<Replay> Replay::open(const std::filesystem::path& file,
-                                     const std::filesystem::path& content_dir,
-                                     std::string& error) {
+                                     const std::filesystem::path& content_dir, std::string& error) {
   std::unique_ptr<Replay> r(new Replay());
   r->file_ = file;
   r->content_dir_ = content_dir;
@@ -270,7 +269,8 @@ bool Replay::check(const rec::Checkpoint& c) {
     for (size_t i = 0; i < objects.size() && i < kNamedObjects; ++i)
       names += (i ? ", " : "") + objects[i];
     if (objects.size() > kNamedObjects) names += ", ...";
-    add(std::to_string(objects.size()) + (objects.size() == 1 ? " object differs: " : " objects differ: ") + names);
+    add(std::to_string(objects.size()) +
+        (objects.size() == 1 ? " object differs: " : " objects differ: ") + names);
   }
   if (s.scene != c.scene) add("the scene is \"" + s.scene + "\", recorded \"" + c.scene + "\"");
   if (s.store != c.store) add("the save file's contents differ");
@@ -287,17 +287,19 @@ bool Replay::check(const rec::Checkpoint& c) {
 std::string Replay::summary() const {
   std::string done = "replayed " + std::to_string(frames_) + " frames to " + frame_words(frame());
   if (difference_) {
-    std::string last = difference_->last_match
-                           ? "the last checkpoint that matched was at " +
-                                 frame_words(*difference_->last_match)
-                           : "no checkpoint matched before it";
+    std::string last = difference_->last_match ? "the last checkpoint that matched was at " +
+                                                     frame_words(*difference_->last_match)
+                                               : "no checkpoint matched before it";
     return "the replay differs from the recording at " + frame_words(difference_->frame) + " (" +
            last + "): " + difference_->what;
   }
   if (!error_.empty()) return file_.string() + " cannot be read further, " + error_ + "; " + done;
   std::string out = done + ", " + std::to_string(checked_) + " checkpoints match";
   if (!last_hash_.empty()) out += ", state " + last_hash_ + " at the last";
-  if (cut_) out += "; the recording ends without its end line (cut short), replayed up to its last whole frame";
+  if (cut_)
+    out +=
+        "; the recording ends without its end line (cut short), replayed up to its last whole "
+        "frame";
   return out;
 }
 

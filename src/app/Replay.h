@@ -23,8 +23,7 @@ class Replay {
  public:
   // Null, with the reason in error, when the recording cannot be replayed here.
   static std::unique_ptr<Replay> open(const std::filesystem::path& file,
-                                      const std::filesystem::path& content_dir,
-                                      std::string& error);
+                                      const std::filesystem::path& content_dir, std::string& error);
 
   const rec::Header& header() const { return header_; }
 
@@ -47,11 +46,11 @@ class Replay {
   const std::optional<Difference>& difference() const { return difference_; }
   // An entry that could not be read (its line number and why), or empty.
   const std::string& error() const { return error_; }
-  uint64_t frame() const;                       // the engine's frame now
-  uint64_t frames() const { return frames_; }   // frames replayed
+  uint64_t frame() const;                          // the engine's frame now
+  uint64_t frames() const { return frames_; }      // frames replayed
   size_t checkpoints() const { return checked_; }  // checkpoints that matched
-  bool complete() const { return complete_; }   // the recording's end line was reached
-  bool cut() const { return cut_; }             // the file ends without its end line
+  bool complete() const { return complete_; }      // the recording's end line was reached
+  bool cut() const { return cut_; }                // the file ends without its end line
   const std::string& last_hash() const { return last_hash_; }
   // One line saying how the replay went.
   std::string summary() const;

@@ -71,8 +71,8 @@ int launch_replay(const LaunchOptions& o, const std::string& content_dir) {
     return 1;
   }
   double speed = o.replay_speed >= 0 ? o.replay_speed : o.watch ? 1 : 0;
-  uint64_t until = o.frames_given ? static_cast<uint64_t>(o.frames)
-                                  : std::numeric_limits<uint64_t>::max();
+  uint64_t until =
+      o.frames_given ? static_cast<uint64_t>(o.frames) : std::numeric_limits<uint64_t>::max();
   // A window shows a picture between batches of frames; headless runs need none.
   double budget = o.watch ? 1.0 / 60 : std::numeric_limits<double>::infinity();
   ReplayPacer pacer(*replay, *engine, speed, until, budget);

@@ -14,8 +14,7 @@ namespace {
 SessionLog* g_current = nullptr;
 }
 
-rec::StartConditions take_start_conditions(Engine& engine, std::string scene,
-                                           std::string content) {
+rec::StartConditions take_start_conditions(Engine& engine, std::string scene, std::string content) {
   rec::StartConditions s;
   s.content = std::move(content);
   s.scene = std::move(scene);
@@ -54,8 +53,9 @@ void SessionLog::add(const std::string& line) {
     if (kept_.size() > kMaxKept) {
       kept_lost_ = true;
       std::string().swap(kept_);
-      log::warning("This session's input log went over 64 MiB and is no longer kept: a new "
-                   "recording needs a new session (start the game with --record)");
+      log::warning(
+          "This session's input log went over 64 MiB and is no longer kept: a new "
+          "recording needs a new session (start the game with --record)");
     }
   }
   if (file_) write(line);

@@ -9,8 +9,8 @@ namespace kb::app {
 
 bool is_session_op(std::string_view name) {
   static constexpr std::string_view kOps[] = {
-      "click", "press", "release", "set", "call", "activate", "enable", "move", "load",
-      "prefs.set", "net", "ads.configure", "ads.end", "autopilot"};
+      "click", "press", "release",   "set", "call",          "activate", "enable",
+      "move",  "load",  "prefs.set", "net", "ads.configure", "ads.end",  "autopilot"};
   return std::find(std::begin(kOps), std::end(kOps), name) != std::end(kOps);
 }
 

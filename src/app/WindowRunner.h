@@ -15,7 +15,7 @@ struct WindowOptions {
   int width = 1280, height = 720;
   bool vsync = true;
   bool sound = true;
-  int max_frames = 0;                // 0: until the game quits or the window closes
+  int max_frames = 0;  // 0: until the game quits or the window closes
   // Where F12 writes kerbside-<time>.png and F9 kerbside-<time>.kbrec.
   std::string screenshot_dir = ".";
   std::string final_screenshot;  // written after the last frame, when set

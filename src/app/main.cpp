@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   auto* frames = cli.add_option("--frames", o.frames,
                                 "Headless run without --drive: frames to run; with --replay: "
                                 "the frame to stop after")
-                      ->check(CLI::NonNegativeNumber);
+                     ->check(CLI::NonNegativeNumber);
   cli.add_option("--dt", o.dt, "Frame step in seconds (headless)")->check(CLI::Range(1e-4, 0.1));
   cli.add_option("--record", o.record, "Record the session into this file");
   auto* replay = cli.add_option("--replay", o.replay, "Replay a recording and check it")

@@ -12,9 +12,9 @@ using kb::app::ObjectState;
 TEST(CheckpointTable, ChangesRebuildTheTableAndOnlyMovedObjectsAreWritten) {
   std::vector<std::vector<ObjectState>> checkpoints = {
       {{"Car", 1}, {"Car/Wheel", 2}, {"Wall", 3}, {"Wall[1]", 3}},
-      {{"Car", 10}, {"Car/Wheel", 20}, {"Wall", 3}, {"Wall[1]", 3}},           // the car moved
-      {{"Car", 10}, {"Car/Wheel", 20}, {"Wall", 3}, {"Spark", 5}},             // one went, one came
-      {{"Menu", 7}, {"Menu/Play", 8}},                                          // another scene
+      {{"Car", 10}, {"Car/Wheel", 20}, {"Wall", 3}, {"Wall[1]", 3}},  // the car moved
+      {{"Car", 10}, {"Car/Wheel", 20}, {"Wall", 3}, {"Spark", 5}},    // one went, one came
+      {{"Menu", 7}, {"Menu/Play", 8}},                                // another scene
   };
   CheckpointTable writer, reader;
   std::vector<size_t> written;

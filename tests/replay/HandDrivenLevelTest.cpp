@@ -79,7 +79,8 @@ struct Report {
 Report report_of(const std::string& out) {
   Report r;
   std::smatch m;
-  if (std::regex_search(out, m, std::regex(R"((\d+) checkpoints match)"))) r.checkpoints = std::stoi(m[1]);
+  if (std::regex_search(out, m, std::regex(R"((\d+) checkpoints match)")))
+    r.checkpoints = std::stoi(m[1]);
   if (std::regex_search(out, m, std::regex(R"(: (\d+) frames a second)"))) r.fps = std::stod(m[1]);
   return r;
 }
@@ -102,8 +103,8 @@ TEST_F(HandDrivenLevel, ReplaysHeadlessToTheSameStateAtEveryCheckpoint) {
 }
 
 TEST_F(HandDrivenLevel, ReplaysInTheWindowAsFastAsItGoes) {
-  auto r = kbtest::run_kerbside({"--replay", run_->file.string(), "--watch", "--replay-speed",
-                                 "0", "--log-level", "error"});
+  auto r = kbtest::run_kerbside(
+      {"--replay", run_->file.string(), "--watch", "--replay-speed", "0", "--log-level", "error"});
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   Report rep = report_of(r.out);
   EXPECT_EQ(rep.checkpoints, run_->stop["checkpoints"].get<int>()) << r.out;
@@ -173,7 +174,8 @@ TEST_F(HandDrivenLevel, ARecordingCutShortReplaysUpToItsLastWholeFrame) {
 
 TEST_F(HandDrivenLevel, ARecordingFromOtherContentOrAnotherVersionIsRefused) {
   kbtest::TempDir other;
-  fs::copy(fs::path(KB_SOURCE_DIR) / "content", other.path / "content", fs::copy_options::recursive);
+  fs::copy(fs::path(KB_SOURCE_DIR) / "content", other.path / "content",
+           fs::copy_options::recursive);
   std::ofstream(other.path / "content" / "levels" / "courses.json", std::ios::app) << "\n";
   auto r = kbtest::run_kerbside(
       {"--replay", run_->file.string(), "--content", (other.path / "content").string()});

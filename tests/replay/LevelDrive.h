@@ -27,8 +27,11 @@ class LevelDrive {
 
   // The level and vehicle the gameplay scene builds, left-hand controls.
   void store(int level, int vehicle) {
-    for (auto [key, value] : {std::pair{"NewCurrentLevel", level}, {"OpenLevels", level},
-                              {"index", vehicle}, {"LeftDrive", 2}, {"RightDrive", 1}})
+    for (auto [key, value] : {std::pair{"NewCurrentLevel", level},
+                              {"OpenLevels", level},
+                              {"index", vehicle},
+                              {"LeftDrive", 2},
+                              {"RightDrive", 1}})
       ok({{"op", "prefs.set"}, {"key", key}, {"type", "int"}, {"value", value}});
   }
 
@@ -43,7 +46,8 @@ class LevelDrive {
     hold("Gas", true);
     ok({{"op", "step"}, {"frames", 40}});
     hold("SteerLeft", true);
-    json a = d_.send({{"op", "wait"}, {"path", "Canvas/FailPanel"}, {"max_seconds", max_frames / 60.0}});
+    json a =
+        d_.send({{"op", "wait"}, {"path", "Canvas/FailPanel"}, {"max_seconds", max_frames / 60.0}});
     release_all();
     return a.value("ok", false);
   }
@@ -109,8 +113,8 @@ class LevelDrive {
                     {"path", "GameManager"},
                     {"component", "LevelManagerScript"},
                     {"field", "SaveObject"}})["value"];
-    line_ = ok({{"op", "get"}, {"path", copy}, {"component", "RacingLine"}, {"field", "points"}})
-                ["value"];
+    line_ = ok(
+        {{"op", "get"}, {"path", copy}, {"component", "RacingLine"}, {"field", "points"}})["value"];
     json origin = ok({{"op", "object"}, {"path", copy}})["position"];
     for (auto& p : line_)
       p = json::array({p[0].get<double>() + origin[0].get<double>(), p[1],

@@ -48,9 +48,8 @@ TEST(RecordOps, ARecordingStartedMidSessionReplaysFromTheSessionsStart) {
 
   auto r = kbtest::run_kerbside({"--replay", file});
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-  EXPECT_NE(r.out.find("replayed " + std::to_string(to) + " frames to frame " +
-                       std::to_string(to) + ", " + stop["checkpoints"].dump() +
-                       " checkpoints match"),
+  EXPECT_NE(r.out.find("replayed " + std::to_string(to) + " frames to frame " + std::to_string(to) +
+                       ", " + stop["checkpoints"].dump() + " checkpoints match"),
             std::string::npos)
       << r.out;
 }

@@ -178,16 +178,15 @@ TEST(RecordingFormat, StartConditionsOutOfBoundsAreRefused) {
       R"({"content":"00","scene":"S","handheld":false,"net":{"machine":true,"override":null},)"
       R"("ads":{},"wall_clock":0,"from_frame":0,"checkpoint_every":60,"prefs":)";
   std::string many = "[";
-  for (size_t i = 0; i <= rec::kMaxPrefs; ++i) many += std::string(i ? "," : "") + "[\"k\",\"int\",1]";
+  for (size_t i = 0; i <= rec::kMaxPrefs; ++i)
+    many += std::string(i ? "," : "") + "[\"k\",\"int\",1]";
   many += "]";
   struct Case {
     std::string prefs;
     std::string says;
   } cases[] = {
-      {R"([["k","int",2147483648]])", "not an int32"},
-      {R"([["k","float",1e39]])", "not a float"},
-      {R"([["k","text","a"]])", "has the type"},
-      {R"([["k",1]])", "not [key"},
+      {R"([["k","int",2147483648]])", "not an int32"}, {R"([["k","float",1e39]])", "not a float"},
+      {R"([["k","text","a"]])", "has the type"},       {R"([["k",1]])", "not [key"},
       {many, "more entries than a recording may"},
   };
   for (const Case& c : cases) {
