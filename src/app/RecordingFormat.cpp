@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "app/Fnv.h"
@@ -180,7 +181,7 @@ std::string parse_op(std::string_view text, json& op) {
 
 std::string parse_checkpoint(const std::vector<std::string_view>& p, Entry& out) {
   if (p.size() != 10) return "a checkpoint entry has ten parts";
-  Checkpoint& c = out.checkpoint;
+  StateSummary& c = out.checkpoint.state;
   double scale = 1;
   if (!parse_number(p[1], c.frame) || !parse_hex(p[2], 16, c.total) ||
       !parse_hex(p[3], 16, c.store) || !parse_finite(p[4], c.time) ||
@@ -190,7 +191,7 @@ std::string parse_checkpoint(const std::vector<std::string_view>& p, Entry& out)
     return "a checkpoint entry is c FRAME HASH STORE TIME UNSCALED SCALE full|delta COUNT "
            "\"SCENE\"";
   c.time_scale = static_cast<float>(scale);
-  c.full = p[7] == "full";
+  out.checkpoint.full = p[7] == "full";
   out.frame = c.frame;
   return {};
 }
@@ -223,6 +224,7 @@ std::string header_text(const Header& h) {
               {"override", s.net_override ? json(*s.net_override) : json(nullptr)}}},
             {"ads", s.ads},
             {"wall_clock", s.wall_clock},
+            {"utc_offset", s.utc_offset},
             {"prefs", prefs},
             {"from_frame", h.from_frame},
             {"checkpoint_every", h.checkpoint_every}};
@@ -267,6 +269,10 @@ std::string parse_header(std::string_view line, Header& out) {
   s.ads = *ads;
   s.wall_clock = wall->get<double>();
   if (!std::isfinite(s.wall_clock)) return "its wall_clock is not a number of seconds";
+  auto offset = j.find("utc_offset");
+  if (offset == j.end() || !offset->is_number_integer() || std::abs(offset->get<int64_t>()) > 86400)
+    return "its utc_offset is not a whole number of seconds within a day";
+  s.utc_offset = offset->get<int>();
   if (prefs->size() > kMaxPrefs) return "its save file holds more entries than a recording may";
   s.prefs.clear();
   for (const json& e : *prefs) {
@@ -315,10 +321,11 @@ std::string frame_line(uint64_t frame, float dt) {
 std::string end_line(uint64_t frame) { return "e " + std::to_string(frame) + "\n"; }
 
 std::string checkpoint_text(const Checkpoint& c) {
-  std::string out = "c " + std::to_string(c.frame) + " " + hex64(c.total) + " " + hex64(c.store) +
-                    " " + num(c.time) + " " + num(c.unscaled_time) + " " + num(c.time_scale) +
+  const StateSummary& s = c.state;
+  std::string out = "c " + std::to_string(s.frame) + " " + hex64(s.total) + " " + hex64(s.store) +
+                    " " + num(s.time) + " " + num(s.unscaled_time) + " " + num(s.time_scale) +
                     (c.full ? " full " : " delta ") + std::to_string(c.changes.size()) + " " +
-                    json_text(c.scene) + "\n";
+                    json_text(s.scene) + "\n";
   for (const TableChange& t : c.changes)
     out += "h " + (t.hash ? hex32(*t.hash) : std::string("-")) + " " + json_text(t.path) + "\n";
   return out;

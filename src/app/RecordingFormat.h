@@ -30,6 +30,7 @@ struct StartConditions {
   std::optional<bool> net_override;               // --offline
   nlohmann::json ads = nlohmann::json::object();  // the simulated networks' whole configuration
   double wall_clock = 0;                          // Engine::start_wall_clock
+  int utc_offset = 0;                             // Engine::utc_offset
   std::vector<PrefStore::Entry> prefs;            // the save file's contents, sorted by key
 };
 
@@ -40,13 +41,7 @@ struct Header {
 };
 
 struct Checkpoint {
-  uint64_t frame = 0;
-  uint64_t total = 0;
-  uint64_t store = 0;
-  double time = 0;
-  double unscaled_time = 0;
-  float time_scale = 1;
-  std::string scene;
+  StateSummary state;
   bool full = false;
   std::vector<TableChange> changes;
 };

@@ -99,7 +99,7 @@ std::unique_ptr<Engine> Replay::start(std::string& error) {
     ads.apply(header_.start.ads);  // checked when the file was opened
     networks->set_config(std::move(ads));
   }
-  engine->set_start_wall_clock(header_.start.wall_clock);
+  engine->set_start_clock(header_.start.wall_clock, header_.start.utc_offset);
   install_driver_ops();
   engine_ = engine.get();
   error = engine->load_scene_now(header_.start.scene);
@@ -245,12 +245,13 @@ bool Replay::apply(const rec::Entry& e) {
   return false;
 }
 
-bool Replay::check(const rec::Checkpoint& c) {
+bool Replay::check(const rec::Checkpoint& checkpoint) {
+  const StateSummary& c = checkpoint.state;
   if (c.frame != engine_->frame_count()) {
     fail("a checkpoint of " + frame_words(c.frame) + " at " + frame_words(frame()));
     return false;
   }
-  if (std::string e = table_.apply(c.changes, c.full); !e.empty()) {
+  if (std::string e = table_.apply(checkpoint.changes, checkpoint.full); !e.empty()) {
     fail(e);
     return false;
   }

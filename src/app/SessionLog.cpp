@@ -23,6 +23,7 @@ rec::StartConditions take_start_conditions(Engine& engine, std::string scene, st
   s.net_override = engine.app().network_override();
   if (auto* networks = adnet::simulated_networks()) s.ads = networks->config().to_json();
   s.wall_clock = engine.start_wall_clock();
+  s.utc_offset = engine.utc_offset();
   s.prefs = engine.prefs().dump();
   return s;
 }
@@ -109,13 +110,7 @@ void SessionLog::frame_end() {
 void SessionLog::checkpoint() {
   StateSnapshot s = snapshot_state(engine_);
   rec::Checkpoint c;
-  c.frame = s.frame;
-  c.total = s.total;
-  c.store = s.store;
-  c.time = s.time;
-  c.unscaled_time = s.unscaled_time;
-  c.time_scale = s.time_scale;
-  c.scene = s.scene;
+  c.state = s;
   c.changes = table_.advance(s.objects, c.full);
   write(rec::checkpoint_text(c));
   ++checkpoints_;

@@ -18,15 +18,19 @@ struct ObjectState {
   uint64_t hash;
 };
 
-struct StateSnapshot {
+// What a checkpoint line holds of the state besides the objects.
+struct StateSummary {
   uint64_t frame = 0;
   double time = 0;
   double unscaled_time = 0;
   float time_scale = 1;
   std::string scene;  // empty when none is loaded
   uint64_t store = 0;
+  uint64_t total = 0;  // all of it, objects included
+};
+
+struct StateSnapshot : StateSummary {
   std::vector<ObjectState> objects;  // active scene first, then kept objects
-  uint64_t total = 0;                // all of the above
 };
 
 StateSnapshot snapshot_state(Engine& engine);

@@ -131,6 +131,7 @@ TEST(Determinism, AReplaySeesTheRecordedNetworkSamplesAndStartClock) {
   h.start.scene = "Start";
   h.start.machine_reachable = true;
   h.start.wall_clock = 1.7e9;
+  h.start.utc_offset = -5 * 3600;
   kbtest::TempDir out;
   std::string file = (out.path / "net.kbrec").string();
   std::ofstream(file) << rec::header_text(h) << "f 1 0.1\n"
@@ -145,6 +146,7 @@ TEST(Determinism, AReplaySeesTheRecordedNetworkSamplesAndStartClock) {
   EXPECT_TRUE(engine->app().network_reachable());
   EXPECT_EQ(engine->unscaled_delta_time(), 0.1f);
   EXPECT_DOUBLE_EQ(engine->wall_clock(), 1.7e9 + engine->unscaled_time());
+  EXPECT_EQ(engine->utc_offset(), -5 * 3600);
   ASSERT_TRUE(replay->next_frame());
   EXPECT_EQ(engine->frame_count(), 2u);
   EXPECT_FALSE(engine->app().network_reachable());

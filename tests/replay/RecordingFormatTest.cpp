@@ -64,13 +64,13 @@ TEST(RecordingFormat, EntriesReadBackToTheSameBits) {
 
 TEST(RecordingFormat, CheckpointsKeepTheirTimesAndPaths) {
   rec::Checkpoint c;
-  c.frame = 60;
-  c.total = 0x0123456789abcdefull;
-  c.store = 0xfedcba9876543210ull;
-  c.time = 1.0000000521540642;
-  c.unscaled_time = 2.5;
-  c.time_scale = 0;
-  c.scene = "Game Play";
+  c.state.frame = 60;
+  c.state.total = 0x0123456789abcdefull;
+  c.state.store = 0xfedcba9876543210ull;
+  c.state.time = 1.0000000521540642;
+  c.state.unscaled_time = 2.5;
+  c.state.time_scale = 0;
+  c.state.scene = "Game Play";
   c.full = false;
   c.changes = {{"Canvas/Panel", 0xdeadbeef}, {"Level(Clone)/Cone[2]", std::nullopt}};
   std::string text = rec::checkpoint_text(c);
@@ -85,12 +85,14 @@ TEST(RecordingFormat, CheckpointsKeepTheirTimesAndPaths) {
   ASSERT_EQ(rec::parse_line(lines[0], head), "");
   EXPECT_EQ(head.kind, Entry::Kind::Checkpoint);
   EXPECT_EQ(head.objects, 2u);
-  EXPECT_EQ(head.checkpoint.total, c.total);
-  EXPECT_EQ(head.checkpoint.store, c.store);
-  EXPECT_EQ(head.checkpoint.time, c.time);
-  EXPECT_EQ(head.checkpoint.unscaled_time, c.unscaled_time);
-  EXPECT_EQ(head.checkpoint.time_scale, 0.0f);
-  EXPECT_EQ(head.checkpoint.scene, "Game Play");
+  const kb::app::StateSummary& back = head.checkpoint.state;
+  EXPECT_EQ(back.frame, 60u);
+  EXPECT_EQ(back.total, c.state.total);
+  EXPECT_EQ(back.store, c.state.store);
+  EXPECT_EQ(back.time, c.state.time);
+  EXPECT_EQ(back.unscaled_time, c.state.unscaled_time);
+  EXPECT_EQ(back.time_scale, 0.0f);
+  EXPECT_EQ(back.scene, "Game Play");
   EXPECT_FALSE(head.checkpoint.full);
   Entry kept, gone;
   ASSERT_EQ(rec::parse_line(lines[1], kept), "");
@@ -148,6 +150,7 @@ TEST(RecordingFormat, StartConditionsReadBack) {
   h.start.net_override = true;
   h.start.ads = {{"primary", {{"player", "wait"}}}};
   h.start.wall_clock = 1798186623.2329762;
+  h.start.utc_offset = 3600;
   h.start.prefs = {{"Coins", PrefStore::Kind::Int, -2147483648.0},
                    {"SoundYes", PrefStore::Kind::Float, 0.1f},
                    {"Odd", PrefStore::Kind::Float, std::numeric_limits<float>::infinity()}};
@@ -165,6 +168,7 @@ TEST(RecordingFormat, StartConditionsReadBack) {
   EXPECT_EQ(back.start.net_override, std::optional<bool>(true));
   EXPECT_EQ(back.start.ads, h.start.ads);
   EXPECT_EQ(back.start.wall_clock, h.start.wall_clock);
+  EXPECT_EQ(back.start.utc_offset, 3600);
   ASSERT_EQ(back.start.prefs.size(), 3u);
   EXPECT_EQ(back.start.prefs[0].value, -2147483648.0);
   EXPECT_EQ(static_cast<float>(back.start.prefs[1].value), 0.1f);
@@ -176,7 +180,7 @@ TEST(RecordingFormat, StartConditionsReadBack) {
 TEST(RecordingFormat, StartConditionsOutOfBoundsAreRefused) {
   std::string base =
       R"({"content":"00","scene":"S","handheld":false,"net":{"machine":true,"override":null},)"
-      R"("ads":{},"wall_clock":0,"from_frame":0,"checkpoint_every":60,"prefs":)";
+      R"("ads":{},"wall_clock":0,"utc_offset":0,"from_frame":0,"checkpoint_every":60,"prefs":)";
   std::string many = "[";
   for (size_t i = 0; i <= rec::kMaxPrefs; ++i)
     many += std::string(i ? "," : "") + "[\"k\",\"int\",1]";

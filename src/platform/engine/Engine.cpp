@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <ctime>
 #include <unordered_map>
 
 #include "platform/engine/Application.h"
@@ -54,8 +55,11 @@ Engine::Engine(Options options) : options_(std::move(options)) {
   live_context_ = std::make_unique<LiveContext>(*this);
   kept_ = new_scene("DontDestroyOnLoad", -1, true);
   kept_->live_ = true;
-  start_wall_clock_ =
-      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  auto now = std::chrono::system_clock::now();
+  start_wall_clock_ = std::chrono::duration<double>(now.time_since_epoch()).count();
+  std::time_t secs = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  if (localtime_r(&secs, &local)) utc_offset_ = static_cast<int>(local.tm_gmtoff);
 }
 
 Engine::~Engine() {

@@ -107,10 +107,15 @@ class Engine {
   double time() const { return time_; }
   double unscaled_time() const { return unscaled_time_; }
   // Seconds since 1970 (UTC) as the game may read them: the clock at the start of the
-  // session advanced by the unscaled time, so a replay sees the recorded dates.
+  // session advanced by the unscaled time, so a replay sees the recorded dates. The local
+  // time is that plus the offset of the session's time zone at its start.
   double wall_clock() const { return start_wall_clock_ + unscaled_time_; }
+  int utc_offset() const { return utc_offset_; }
   double start_wall_clock() const { return start_wall_clock_; }
-  void set_start_wall_clock(double seconds) { start_wall_clock_ = seconds; }
+  void set_start_clock(double seconds, int utc_offset) {
+    start_wall_clock_ = seconds;
+    utc_offset_ = utc_offset;
+  }
   float fixed_delta_time() const { return kFixedStep; }
   bool in_fixed_step() const { return in_fixed_; }
 
@@ -241,6 +246,7 @@ class Engine {
   double time_ = 0;
   double unscaled_time_ = 0;
   double start_wall_clock_ = 0;
+  int utc_offset_ = 0;
   double fixed_accumulator_ = 0;
   bool in_fixed_ = false;
   uint64_t frame_count_ = 0;
