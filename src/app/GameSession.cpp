@@ -12,6 +12,7 @@ std::unique_ptr<Engine> make_game_engine(const GameSetup& setup, const BuildInde
   eo.prefs_path = setup.prefs_path;
   eo.offline = setup.offline;
   eo.handheld = setup.handheld;
+  eo.developer = setup.developer;
   eo.load_timing = setup.load_timing;
   auto engine = std::make_unique<Engine>(eo);
   install_all(*engine);

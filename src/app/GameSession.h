@@ -17,6 +17,7 @@ struct GameSetup {
   std::string prefs_path = ":memory:";
   bool offline = false;
   bool handheld = false;
+  bool developer = false;
   LoadTiming load_timing = LoadTiming::Settled;
 };
 

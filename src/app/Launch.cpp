@@ -50,6 +50,7 @@ int launch(const LaunchOptions& o) {
   }
   setup.offline = o.offline;
   setup.handheld = o.handheld;
+  setup.developer = o.developer;
   // A window sees background loads as they go; headless runs repeat exactly.
   setup.load_timing = o.headless ? LoadTiming::Settled : LoadTiming::Live;
 

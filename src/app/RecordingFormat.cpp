@@ -219,6 +219,7 @@ std::string header_text(const Header& h) {
   json j = {{"content", s.content},
             {"scene", s.scene},
             {"handheld", s.handheld},
+            {"developer", s.developer},
             {"net",
              {{"machine", s.machine_reachable},
               {"override", s.net_override ? json(*s.net_override) : json(nullptr)}}},
@@ -259,6 +260,9 @@ std::string parse_header(std::string_view line, Header& out) {
   s.scene = scene->get<std::string>();
   if (s.scene.empty() || s.scene.size() > 256) return "its start scene is not a scene name";
   s.handheld = handheld->get<bool>();
+  auto developer = j.find("developer");
+  if (developer == j.end() || !developer->is_boolean()) return "its developer is not a bool";
+  s.developer = developer->get<bool>();
   auto machine = net->find("machine");
   auto over = net->find("override");
   if (machine == net->end() || !machine->is_boolean() || over == net->end() ||

@@ -26,6 +26,7 @@ struct StartConditions {
   std::string content;  // content_hash of the content folder
   std::string scene;    // the first scene
   bool handheld = false;
+  bool developer = false;                         // --dev
   bool machine_reachable = true;                  // the machine's own network state at the start
   std::optional<bool> net_override;               // --offline
   nlohmann::json ads = nlohmann::json::object();  // the simulated networks' whole configuration

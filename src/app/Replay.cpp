@@ -83,6 +83,7 @@ std::unique_ptr<Engine> Replay::start(std::string& error) {
   GameSetup setup;
   setup.content_dir = content_dir_;
   setup.handheld = header_.start.handheld;
+  setup.developer = header_.start.developer;
   setup.load_timing = LoadTiming::Given;
   auto engine = make_game_engine(setup, read_build_index(content_dir_));
   PrefStore& store = engine->prefs();

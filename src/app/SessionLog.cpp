@@ -19,6 +19,7 @@ rec::StartConditions take_start_conditions(Engine& engine, std::string scene, st
   s.content = std::move(content);
   s.scene = std::move(scene);
   s.handheld = engine.input().handheld();
+  s.developer = engine.options().developer;
   s.machine_reachable = engine.app().look_at_machine();
   s.net_override = engine.app().network_override();
   if (auto* networks = adnet::simulated_networks()) s.ads = networks->config().to_json();

@@ -146,6 +146,7 @@ TEST(RecordingFormat, StartConditionsReadBack) {
   h.start.content = "0011223344556677";
   h.start.scene = "Splash";
   h.start.handheld = true;
+  h.start.developer = true;
   h.start.machine_reachable = false;
   h.start.net_override = true;
   h.start.ads = {{"primary", {{"player", "wait"}}}};
@@ -164,6 +165,7 @@ TEST(RecordingFormat, StartConditionsReadBack) {
   EXPECT_EQ(back.start.content, h.start.content);
   EXPECT_EQ(back.start.scene, "Splash");
   EXPECT_TRUE(back.start.handheld);
+  EXPECT_TRUE(back.start.developer);
   EXPECT_FALSE(back.start.machine_reachable);
   EXPECT_EQ(back.start.net_override, std::optional<bool>(true));
   EXPECT_EQ(back.start.ads, h.start.ads);
@@ -179,7 +181,7 @@ TEST(RecordingFormat, StartConditionsReadBack) {
 
 TEST(RecordingFormat, StartConditionsOutOfBoundsAreRefused) {
   std::string base =
-      R"({"content":"00","scene":"S","handheld":false,"net":{"machine":true,"override":null},)"
+      R"({"content":"00","scene":"S","handheld":false,"developer":false,"net":{"machine":true,"override":null},)"
       R"("ads":{},"wall_clock":0,"utc_offset":0,"from_frame":0,"checkpoint_every":60,"prefs":)";
   std::string many = "[";
   for (size_t i = 0; i <= rec::kMaxPrefs; ++i)

@@ -80,6 +80,7 @@ class Engine {
     bool offline = false;
     bool handheld = false;
     LoadTiming load_timing = LoadTiming::Live;
+    bool developer = false;  // developer-only buttons show (the splash's way to the ad tests)
   };
 
   explicit Engine(Options options);
