@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/MainLoop.h"
+#include "app/SessionLog.h"
 #include "app/WindowAds.h"
 #include "app/WindowInput.h"
 #include "platform/engine/AdOverlay.h"
@@ -36,15 +37,27 @@ int no_window(const std::string& why) {
   return 2;
 }
 
-std::string timestamped(const std::string& dir) {
+// dir/kerbside-<local time><extension>, numbered when taken.
+std::string timestamped(const std::string& dir, const std::string& extension) {
   std::time_t now = std::time(nullptr);
-  char name[64];
-  std::strftime(name, sizeof name, "kerbside-%Y%m%d-%H%M%S.png", std::localtime(&now));
-  std::filesystem::path p = std::filesystem::path(dir) / name;
+  char stem[64];
+  std::strftime(stem, sizeof stem, "kerbside-%Y%m%d-%H%M%S", std::localtime(&now));
+  std::filesystem::path p = std::filesystem::path(dir) / (stem + extension);
   for (int i = 2; std::filesystem::exists(p); ++i)
-    p = std::filesystem::path(dir) /
-        (std::string(name, std::strlen(name) - 4) + "-" + std::to_string(i) + ".png");
+    p = std::filesystem::path(dir) / (stem + ("-" + std::to_string(i)) + extension);
   return p.string();
+}
+
+// F9: a recording of the session from its start, beside the screenshots; again, its end.
+void toggle_recording(const std::string& dir) {
+  SessionLog* log = SessionLog::current();
+  if (!log) return;
+  if (!log->recording_file().empty()) return log->end_recording();
+  std::string path = timestamped(dir, ".kbrec");
+  if (std::string e = log->start_recording(path); !e.empty())
+    log::error("Cannot record: " + e);
+  else
+    log::info("Recording into " + path + " (F9 again stops it)");
 }
 
 // What a window run holds from one frame to the next.
@@ -111,9 +124,11 @@ int WindowSession::open() {
   int ww = 0, wh = 0;
   window_.window_size(ww, wh);
   input_.set_window_size(ww, wh);
-  ad_overlay().interactive = true;
-  ad_screen_.begin();
-  engine_.app().set_launch_urls(true);
+  // A replay's ads end as recorded, not by the overlay's buttons or its clock.
+  ad_overlay().interactive = !o_.replay;
+  if (!o_.replay) ad_screen_.begin();
+  // A replay never opens addresses on the device.
+  engine_.app().set_launch_urls(!o_.replay);
   last_ = Clock::now();
   return 0;
 }
@@ -124,7 +139,7 @@ bool WindowSession::frame() {
   bool closed = false;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) closed = true;
-    input_.handle(e);
+    if (!o_.replay || e.type == SDL_WINDOWEVENT) input_.handle(e);
   }
   if (closed) return false;
 
@@ -132,9 +147,12 @@ bool WindowSession::frame() {
   float dt = std::chrono::duration<float>(now - last_).count();
   last_ = now;
   if (o_.max_frames > 0) dt = 1.0f / 60;  // a counted run steps like a headless one
-  engine_.frame(dt);
+  if (!o_.replay)
+    engine_.frame(dt);
+  else if (!o_.replay())
+    return false;
   ad_screen_.sync();
-  ad_overlay().tick(std::min(dt, Engine::kMaxFrame));
+  if (!o_.replay) ad_overlay().tick(std::min(dt, Engine::kMaxFrame));
   if (mixer_.is_open()) mixer_.update(engine_);
 
   int timeout = engine_.app().sleep_timeout();
@@ -149,8 +167,9 @@ bool WindowSession::frame() {
   int dw = 0, dh = 0;
   window_.drawable_size(dw, dh);
   renderer_.render(engine_, dw, dh, 0);
+  if (input_.take_record_request()) toggle_recording(o_.screenshot_dir);
   if (input_.take_screenshot_request()) {
-    std::string path = timestamped(o_.screenshot_dir);
+    std::string path = timestamped(o_.screenshot_dir, ".png");
     if (renderer_.save_screenshot(path)) log::info("screenshot: " + path);
   }
   if (!o_.final_screenshot.empty() && (o_.max_frames > 0 && frame_ + 1 == o_.max_frames))

@@ -4,10 +4,12 @@
 #include <emscripten.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
 #include "app/Driver.h"
+#include "app/GameSession.h"
 #include "app/Launch.h"
 #include "app/WindowRunner.h"
 #include "platform/engine/Application.h"
@@ -16,8 +18,8 @@
 
 namespace {
 
-// Both live as long as the page: the browser calls into them after main has returned.
-std::unique_ptr<kb::Engine> game;
+// Lives as long as the page, with the game of game_session(): the browser calls into them
+// after main has returned.
 std::unique_ptr<kb::app::Driver> driver;
 
 kb::app::LaunchOptions page_options(int argc, char** argv) {
@@ -51,19 +53,24 @@ kb::app::LaunchOptions page_options(int argc, char** argv) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* kb_drive(const char* line) {
   static std::string answer;
   if (!driver) return R"({"ok":false,"error":"the game is not running"})";
+  // A replay puts another game in place of the one the page's window runs.
+  nlohmann::json command = nlohmann::json::parse(line, nullptr, false);
+  if (command.is_object() && command.value("op", "") == "replay")
+    return R"({"ok":false,"error":"replay runs headless, not in the page"})";
   answer = driver->answer_line(line);
-  if (driver->finished()) game->app().quit();
+  kb::app::GameSession& game = kb::app::game_session();
+  if (driver->finished() && game.engine) game.engine->app().quit();
   return answer.c_str();
 }
 
 int main(int argc, char** argv) {
-  game = kb::app::start_game(page_options(argc, argv));
-  if (!game) {
+  kb::app::LaunchOptions options = page_options(argc, argv);
+  if (!kb::app::start_game(options, kb::app::prepare_launch(options))) {
     kb::page::game_ended(1);
     return 1;
   }
   driver = std::make_unique<kb::app::Driver>();
-  int code = kb::app::run_window(*game, {});
+  int code = kb::app::run_window(*kb::app::game_session().engine, {});
   if (code != 0) kb::page::game_ended(code);
   return code;
 }
