@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <utility>
 
 #include "platform/engine/Log.h"
@@ -82,6 +83,12 @@ bool same_value(const PrefStore::Kind kind, int32_t i, float f, int32_t oi, floa
   return std::bit_cast<uint32_t>(f) == std::bit_cast<uint32_t>(of);
 }
 
+// A float row holds a widened float32; a finite value past the float range (written by another
+// tool) would read as infinity.
+bool fits_float(double d) {
+  return std::isinf(d) || std::fabs(d) <= std::numeric_limits<float>::max();
+}
+
 const char* kind_name(PrefStore::Kind kind) {
   return kind == PrefStore::Kind::Int ? "an int" : "a float";
 }
@@ -95,6 +102,7 @@ struct PrefStore::Db {
   Statement upsert, begin, commit, rollback;
   Map pending;  // writes of failed commits, retried with the next attempt
   uint64_t pending_seq = 0;
+  uint64_t pending_frame = 0;
   uint64_t failures_in_row = 0;
 
   ~Db() {
@@ -145,18 +153,27 @@ PrefStore::~PrefStore() {
   wake_.notify_one();
   writer_.join();
   db_.reset();
-  // Closing the descriptor releases the lock; the lock file itself stays, so two starting copies
-  // can never lock two different files.
-  if (lock_fd_ >= 0) ::close(lock_fd_);
+  if (lock_fd_ >= 0) ::close(lock_fd_);  // releases the lock
 }
 
-// An advisory lock on a file beside the save. The kernel drops it when the process dies, however
-// it dies, so a killed game never locks the player out.
+// An advisory lock on the save file itself: flock on a descriptor of the file locks its inode,
+// so every name for it (a symbolic or hard link) meets the same lock, and SQLite's own byte-range
+// locks, a separate kind, are untouched. The kernel drops it when the process dies, however it
+// dies, so a killed game never locks the player out.
 void PrefStore::lock_file() {
-  std::string lock_path = path_ + ".lock";
-  int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // O_NONBLOCK: opening a FIFO must not wait for a writer; anything but a regular file is refused.
+  int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+    // A read-only save still opens; its commits fail and are reported as for a full disk.
+    fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  }
   if (fd < 0) {
-    throw PrefStoreError("cannot create the lock file " + lock_path + ": " + std::strerror(errno));
+    throw PrefStoreError("cannot open the save file " + path_ + ": " + std::strerror(errno));
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw PrefStoreError("the save file " + path_ + " is not a regular file");
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
@@ -165,8 +182,9 @@ void PrefStore::lock_file() {
       throw PrefStoreError("the save file " + path_ +
                            " is in use by another running copy of the game");
     }
-    throw PrefStoreError("cannot lock the save file " + lock_path + ": " + std::strerror(err));
+    throw PrefStoreError("cannot lock the save file " + path_ + ": " + std::strerror(err));
   }
+  if (lock_fd_ >= 0) ::close(lock_fd_);
   lock_fd_ = fd;
 }
 
@@ -303,7 +321,8 @@ bool PrefStore::try_load(std::string& reason) {
         sqlite3_column_int64(s, 2) <= INT32_MAX) {
       v.kind = Kind::Int;
       v.i = static_cast<int32_t>(sqlite3_column_int64(s, 2));
-    } else if (kind == 1 && (value_type == SQLITE_FLOAT || value_type == SQLITE_INTEGER)) {
+    } else if (kind == 1 && (value_type == SQLITE_FLOAT || value_type == SQLITE_INTEGER) &&
+               fits_float(sqlite3_column_double(s, 2))) {
       v.kind = Kind::Float;
       v.f = static_cast<float>(sqlite3_column_double(s, 2));
     } else {
@@ -342,6 +361,8 @@ void PrefStore::move_aside(const std::string& reason) {
     }
   }
   moved_aside_ = target;
+  // The lock went with the moved file: the new one at the same name is locked before use.
+  lock_file();
   kb::log::error("the save file " + path_ + " is not a valid store (" + reason + "); moved it to " +
                  target + " and started an empty store");
 }
@@ -453,9 +474,10 @@ std::vector<PrefStore::Entry> PrefStore::dump() const {
   return out;
 }
 
-void PrefStore::end_frame() {
+void PrefStore::end_frame(uint64_t frame) {
+  last_frame_ = frame;
   if (dirty_.empty()) return;
-  Batch batch{handed_ + 1, {}};
+  Batch batch{handed_ + 1, frame, {}};
   batch.writes.reserve(dirty_.size());
   for (auto it : dirty_) {
     it->second.dirty = false;
@@ -468,6 +490,12 @@ void PrefStore::end_frame() {
   }
   ++handed_;
   wake_.notify_one();
+}
+
+uint64_t PrefStore::committed_frame() const {
+  // Frames that handed nothing over are on disk as soon as everything before them is.
+  if (committed_.load() == handed_) return last_frame_;
+  return committed_frame_.load();
 }
 
 void PrefStore::flush() {
@@ -494,10 +522,11 @@ void PrefStore::writer_loop() {
       // Batches that queued up while the disk was slow go out together; the newest value wins.
       Map writes = std::move(d.pending);
       d.pending.clear();
-      uint64_t last = d.pending_seq;
+      uint64_t last = d.pending_seq, last_frame = d.pending_frame;
       for (Batch& b : batches) {
         for (Write& w : b.writes) writes.insert_or_assign(std::move(w.key), w.value);
         last = b.seq;
+        last_frame = b.frame;
       }
       if (!writes.empty()) {
         auto t0 = std::chrono::steady_clock::now();
@@ -508,10 +537,12 @@ void PrefStore::writer_loop() {
           commits_.fetch_add(1);
           commit_total_ns_.fetch_add(ns);
           if (ns > commit_max_ns_.load()) commit_max_ns_.store(ns);
+          committed_frame_.store(last_frame);  // before committed_, which readers check first
           committed_.store(last);
         } else {
           d.pending = std::move(writes);
           d.pending_seq = last;
+          d.pending_frame = last_frame;
         }
       }
     } catch (const std::exception& e) {
