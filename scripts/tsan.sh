@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the tests that use threads with the thread sanitizer and runs them: the save file's
+# writer (state), background loading and include prefetch (engine), the ad networks' event
+# thread (adnet, ads). Fails on any test failure or race report. Usage: scripts/tsan.sh
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+folders=(state engine adnet ads)
+"$root/scripts/deps.sh" tsan
+jobs="${KB_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}"
+cmake --preset tsan
+cmake --build --preset tsan -j"$jobs" --target "${folders[@]/#/test_}"
+ctest --preset tsan -j"$jobs" -L "^($(IFS='|'; echo "${folders[*]}"))\$"
