@@ -2,7 +2,6 @@
 // The game as the fuzz targets run it: every type registered, a headless engine on the real
 // content folder with an in-memory save file, the log kept quiet. Made once per process.
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "app/RegisterAll.h"
@@ -16,7 +15,8 @@ inline std::filesystem::path real_content() { return KB_SOURCE_DIR "/content"; }
 
 // Options may name another content folder; the save file is always in memory.
 inline kb::Engine& game(const std::filesystem::path& content = real_content()) {
-  static std::unique_ptr<kb::Engine> engine;
+  // Never destroyed: at exit the engine would outlive the statics it uses.
+  static kb::Engine* engine = nullptr;
   if (!engine) {
     kb::log::set_printing(false);
     register_all_types();
@@ -24,7 +24,7 @@ inline kb::Engine& game(const std::filesystem::path& content = real_content()) {
     o.content_dir = content;
     o.prefs_path = ":memory:";
     o.offline = true;
-    engine = std::make_unique<kb::Engine>(o);
+    engine = new kb::Engine(o);
     install_all(*engine);
     kb::BuildIndex index = kb::read_build_index(content);
     engine->set_build_list(index.build, index.aliases);

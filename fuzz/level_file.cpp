@@ -1,6 +1,7 @@
 // Fuzz target: a level file. The input is written as level 0 of a content folder whose other
 // files are the real ones; a small gameplay scene builds it from its template, places the first
 // vehicle at its start marker and drives a few physics steps.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdint>

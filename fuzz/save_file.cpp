@@ -12,8 +12,12 @@
 
 namespace {
 
+// In memory when the machine has a tmpfs: the store's checkpoint at close syncs the file.
 std::filesystem::path folder() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "kb-fuzz-save-XXXXXX").string();
+  std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                   ? std::filesystem::path("/dev/shm")
+                                   : std::filesystem::temp_directory_path();
+  std::string tmpl = (base / "kb-fuzz-save-XXXXXX").string();
   return mkdtemp(tmpl.data());
 }
 

@@ -10,13 +10,15 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
-limit=(-runs=1000000)
+# The long run spreads each target over a few worker processes (libFuzzer's fork mode), which
+# share one corpus and one count of executions.
+limit=(-runs=1000000 -fork="${KB_FUZZ_WORKERS:-2}")
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --ci) limit=(-max_total_time=60); shift ;;
     --seconds) limit=(-max_total_time="${2:?--seconds needs a number}"); shift 2 ;;
-    --runs) limit=(-runs="${2:?--runs needs a number}"); shift 2 ;;
+    --runs) limit=(-runs="${2:?--runs needs a number}" -fork="${KB_FUZZ_WORKERS:-2}"); shift 2 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
@@ -62,13 +64,16 @@ status=0
 run_target() {
   local t="$1" log="$root/build/fuzz/$1.log"
   make_seeds "$t"
-  local start=$SECONDS rc=0
+  local start=$SECONDS rc=0 max_len=131072
+  case "$t" in driver_line) max_len=4096 ;; save_file) max_len=65536 ;; esac
   "$root/build/fuzz/fuzz/fuzz_$t" "$out/$t/work" "$out/$t/seeds" "${limit[@]}" \
-    -timeout=10 -rss_limit_mb=2048 -max_len=131072 -dict="$root/fuzz/json.dict" \
+    -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" -dict="$root/fuzz/json.dict" \
     -print_final_stats=1 -artifact_prefix="$root/build/fuzz/artifacts/$t/" >"$log" 2>&1 || rc=$?
-  local execs cov
-  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
-  cov=$(grep -oE '^#[0-9]+.*cov: [0-9]+ ft: [0-9]+' "$log" | tail -1 | grep -oE 'cov: [0-9]+ ft: [0-9]+' || echo '?')
+  local last execs cov
+  last=$(grep -aE '^#[0-9]+:?[[:space:]].*cov: [0-9]+ ft: [0-9]+' "$log" | tail -1 || true)
+  execs=$(grep -ao 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)
+  [ -n "$execs" ] || execs=$(printf '%s' "$last" | grep -oE '^#[0-9]+' | tr -d '#' || true)
+  cov=$(printf '%s' "$last" | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
   printf 'fuzz %-12s %s executions, %s, %d s, exit %d\n' "$t" "$execs" "$cov" $((SECONDS - start)) "$rc"
   if [ "$rc" -ne 0 ]; then
     echo "fuzz $t failed; the end of $log:"

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <map>
 #include <random>
@@ -47,6 +48,8 @@ std::optional<std::map<std::string, int64_t>> read_store(const std::string& path
 
 TEST(KillTest, EveryValueAtOrBeforeTheReportedCommittedFrameSurvivesSigkill) {
   const int kills = count_from_env("KB_KILLS", 120);
+  // A command sent just as the game dies must fail as an answer, not end this test by SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
   TempDir dir;
   std::string save = (dir.path / "prefs.sqlite3").string();
   std::mt19937 rng(20261225);

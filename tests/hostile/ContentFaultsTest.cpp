@@ -7,7 +7,6 @@
 
 #include "hostile/HostileFixture.h"
 #include "platform/engine/Assets.h"
-#include "platform/engine/Log.h"
 #include "platform/render/TextureData.h"
 
 namespace kbtest {
@@ -174,15 +173,10 @@ TEST(ContentFaults, AnImagePastTheSizeCapIsRefusedBeforeDecoding) {
   std::ofstream(dir.path / "huge.png", std::ios::binary) << png;
   kb::Texture t("Huge");
   t.file = "huge.png";
-  kb::log::set_printing(false);
-  kb::log::take_captured();
-  kb::render::Pixels p = kb::render::texture_pixels(t, dir.path);
-  kb::log::set_printing(true);
+  kb::render::Pixels p;
+  EXPECT_TRUE(logs("16384 x 16384 pixels, more than 4096 on a side",
+                   [&] { p = kb::render::texture_pixels(t, dir.path); }));
   EXPECT_LE(size_t(p.width) * p.height, 64u * 64u);
-  bool said = false;
-  for (auto& l : kb::log::take_captured())
-    said |= l.text.find("16384 x 16384 pixels, more than 4096 on a side") != std::string::npos;
-  EXPECT_TRUE(said);
 }
 
 }  // namespace

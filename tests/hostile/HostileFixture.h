@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/KerbsideProcess.h"
+#include "platform/engine/Log.h"
 
 namespace kbtest {
 
@@ -35,6 +36,18 @@ inline nlohmann::json answer_at(const ProcessResult& r, size_t i) {
 // `depth` nested arrays: "[[[...]]]".
 inline std::string nested_arrays(size_t depth) {
   return std::string(depth, '[') + std::string(depth, ']');
+}
+
+// Runs fn in this process with the log quiet; true when a line it logged holds piece.
+template <class F>
+bool logs(const std::string& piece, F&& fn) {
+  kb::log::set_printing(false);
+  kb::log::take_captured();
+  fn();
+  kb::log::set_printing(true);
+  bool said = false;
+  for (auto& l : kb::log::take_captured()) said |= l.text.find(piece) != std::string::npos;
+  return said;
 }
 
 // A copy of the real content folder to change one file of.

@@ -6,9 +6,8 @@
 
 #include <thread>
 
-#include "app/KerbsideProcess.h"
 #include "gameplay/DriverPipe.h"
-#include "platform/engine/Log.h"
+#include "hostile/HostileFixture.h"
 #include "platform/engine/PrefStore.h"
 
 namespace kbtest {
@@ -66,19 +65,12 @@ TEST(SaveFileFaults, AFloatRowPastTheFloatRangeReadsZeroWithAWarning) {
                    nullptr, nullptr, nullptr),
       SQLITE_OK);
   sqlite3_close(db);
-  kb::log::set_printing(false);
-  kb::log::take_captured();
-  {
+  EXPECT_TRUE(logs("ignored the unreadable value of key \"big\"", [&] {
     kb::PrefStore store(path);
     EXPECT_FALSE(store.kind_of("big").has_value());
     EXPECT_EQ(store.get_float("big"), 0.0f);
     EXPECT_EQ(store.get_float("ok"), 2.5f);
-  }
-  kb::log::set_printing(true);
-  bool warned = false;
-  for (auto& l : kb::log::take_captured())
-    warned |= l.text.find("ignored the unreadable value of key \"big\"") != std::string::npos;
-  EXPECT_TRUE(warned);
+  }));
 }
 
 }  // namespace
