@@ -10,4 +10,10 @@ folders=(state engine adnet ads)
 jobs="${KB_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}"
 cmake --preset tsan
 cmake --build --preset tsan -j"$jobs" --target "${folders[@]/#/test_}"
-ctest --preset tsan -j"$jobs" -L "^($(IFS='|'; echo "${folders[*]}"))\$"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+status=0
+for f in "${folders[@]}"; do
+  echo "== tsan: test_$f"
+  "build/tsan/tests/test_$f" --gtest_brief=1 || status=1
+done
+exit $status
