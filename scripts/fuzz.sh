@@ -5,23 +5,31 @@
 #   scripts/fuzz.sh --seconds S      every target for S seconds
 #   scripts/fuzz.sh ... driver_line  only the targets named
 # Fails on any crash, hang (an input taking more than 10 s) or sanitizer report; the input that
-# caused it is left in build/fuzz/artifacts/<target>/. Prints executions, coverage and time.
+# caused it is left in build/fuzz/artifacts/<target>/, the logs in build/fuzz/run/<target>/.
+# Prints executions, coverage and time.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
-# The long run spreads each target over a few worker processes (libFuzzer's fork mode), which
-# share one corpus and one count of executions.
-limit=(-runs=1000000 -fork="${KB_FUZZ_WORKERS:-2}")
+# The long run spreads each target's executions over KB_FUZZ_WORKERS processes (2) that share
+# its corpus folder.
+runs=1000000
+seconds=
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --ci) limit=(-max_total_time=60); shift ;;
-    --seconds) limit=(-max_total_time="${2:?--seconds needs a number}"); shift 2 ;;
-    --runs) limit=(-runs="${2:?--runs needs a number}" -fork="${KB_FUZZ_WORKERS:-2}"); shift 2 ;;
+    --ci) seconds=60; shift ;;
+    --seconds) seconds="${2:?--seconds needs a number}"; shift 2 ;;
+    --runs) runs="${2:?--runs needs a number}"; shift 2 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
+workers=1
+limit=(-max_total_time="$seconds")
+if [ -z "$seconds" ]; then
+  workers="${KB_FUZZ_WORKERS:-2}"
+  limit=(-runs=$(( (runs + workers - 1) / workers )))
+fi
 [ ${#targets[@]} -gt 0 ] || targets=(driver_line scene_file level_file save_file)
 
 "$root/scripts/deps.sh" fuzz
@@ -62,22 +70,36 @@ make_seeds() {
 
 status=0
 run_target() {
-  local t="$1" log="$root/build/fuzz/$1.log"
+  local t="$1" dir="$root/build/fuzz/run/$1"
   make_seeds "$t"
+  rm -rf "$dir"
+  mkdir -p "$dir"
   local start=$SECONDS rc=0 max_len=131072
   case "$t" in driver_line) max_len=4096 ;; save_file) max_len=65536 ;; esac
-  "$root/build/fuzz/fuzz/fuzz_$t" "$out/$t/work" "$out/$t/seeds" "${limit[@]}" \
-    -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" -dict="$root/fuzz/json.dict" \
-    -print_final_stats=1 -artifact_prefix="$root/build/fuzz/artifacts/$t/" >"$log" 2>&1 || rc=$?
-  local last execs cov
-  last=$(grep -aE '^#[0-9]+:?[[:space:]].*cov: [0-9]+ ft: [0-9]+' "$log" | tail -1 || true)
-  execs=$(grep -ao 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)
-  [ -n "$execs" ] || execs=$(printf '%s' "$last" | grep -oE '^#[0-9]+' | tr -d '#' || true)
-  cov=$(printf '%s' "$last" | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
-  printf 'fuzz %-12s %s executions, %s, %d s, exit %d\n' "$t" "$execs" "$cov" $((SECONDS - start)) "$rc"
+  local args=("$out/$t/work" "$out/$t/seeds" "${limit[@]}" -timeout=10 -rss_limit_mb=2048
+    -max_len="$max_len" -dict="$root/fuzz/json.dict" -print_final_stats=1
+    -artifact_prefix="$root/build/fuzz/artifacts/$t/")
+  if [ "$workers" -gt 1 ]; then
+    # Each worker logs to fuzz-<n>.log in the run folder.
+    (cd "$dir" && "$root/build/fuzz/fuzz/fuzz_$t" "${args[@]}" -jobs="$workers" \
+      -workers="$workers" >"$dir/main.log" 2>&1) || rc=$?
+  else
+    "$root/build/fuzz/fuzz/fuzz_$t" "${args[@]}" >"$dir/fuzz-0.log" 2>&1 || rc=$?
+  fi
+  local execs=0 cov=0 ft=0 n c f
+  for log in "$dir"/fuzz-*.log; do
+    n=$(grep -ao 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)
+    c=$(grep -aoE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -1 || true)
+    f=${c##* }; c=${c#cov: }; c=${c%% *}
+    execs=$((execs + ${n:-0}))
+    [ "${c:-0}" -gt "$cov" ] && cov=$c
+    [ "${f:-0}" -gt "$ft" ] && ft=$f
+  done
+  printf 'fuzz %-12s %s executions, cov: %s ft: %s (edges and features), %d s, %d worker(s), exit %d\n' \
+    "$t" "$execs" "$cov" "$ft" $((SECONDS - start)) "$workers" "$rc"
   if [ "$rc" -ne 0 ]; then
-    echo "fuzz $t failed; the end of $log:"
-    tail -40 "$log"
+    echo "fuzz $t failed; the end of its logs in $dir:"
+    tail -n 40 "$dir"/*.log
   fi
   return "$rc"
 }

@@ -7,8 +7,8 @@
 #include <sqlite3.h>
 
 #include <atomic>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <map>
 #include <random>
 #include <thread>
@@ -66,10 +66,14 @@ TEST(KillTest, EveryValueAtOrBeforeTheReportedCommittedFrameSurvivesSigkill) {
     {
       DriverPipe game({"--scene", "DriverTest", "--prefs", save, "--log-level", "error"});
       ASSERT_TRUE(game.running());
-      // The kill lands at a random moment: while starting, between commands, or mid-commit.
-      auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 250000)(rng));
-      std::atomic<bool> killed{false};
+      // The kill lands at a random moment of the session, counted from its first answer (a busy
+      // machine can take longer to start the game than a session lasts): between commands, in a
+      // frame, or in the middle of a commit. One session in ten is killed while it starts.
+      bool at_start = session % 10 == 9;
+      auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 100000)(rng));
+      std::atomic<bool> started{false}, killed{false};
       std::thread killer([&] {
+        while (!at_start && !started) std::this_thread::sleep_for(std::chrono::microseconds(200));
         std::this_thread::sleep_for(delay);
         killed = true;
         ::kill(game.pid(), SIGKILL);
@@ -82,10 +86,12 @@ TEST(KillTest, EveryValueAtOrBeforeTheReportedCommittedFrameSurvivesSigkill) {
         stored.push_back({key, value, frame});
         auto answer = game.send({{"op", "step"}});
         if (answer["ok"] != true) break;
-        ASSERT_EQ(answer["frame"], frame);
+        EXPECT_EQ(answer["frame"], frame);
         committed = answer["committed_frame"].get<uint64_t>();
-        ASSERT_LE(committed, frame);
+        started = true;
+        EXPECT_LE(committed, frame);
       }
+      started = true;  // a game that never answered is killed all the same
       killer.join();
     }
     std::string verdict;
