@@ -1,7 +1,8 @@
 // Fuzz target: driver lines. Each input is up to a few lines, answered in order by the real
 // driver in DriverTest. Commands that would write files or end the driver are left out; step
-// counts within the driver's bounds are cut to a few frames so one input stays quick (the
-// bounds themselves, and values past them, are still fed as they are).
+// counts within the driver's bounds are cut to a few frames and the gameplay scenes are not
+// loaded, so one input stays quick (the bounds themselves, and values past them, are still fed as
+// they are).
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -11,11 +12,28 @@
 
 namespace {
 
-std::string tame(std::string_view line) {
+// The gameplay scenes take a hundred times longer to load than an input should; the level_file
+// target covers what they hold, so a load of one here loads DriverTest with the same set list.
+bool heavy(kb::Engine& engine, const nlohmann::json& j) {
+  std::string name;
+  if (auto s = j.find("scene"); s != j.end() && s->is_string())
+    name = engine.resolve_scene_name(s->get<std::string>());
+  else if (auto b = j.find("build_index"); b != j.end() && b->is_number_integer() &&
+                                           b->get<int64_t>() >= 0 &&
+                                           b->get<uint64_t>() < engine.build_list().size())
+    name = engine.build_list()[b->get<size_t>()];
+  return name == "GamePlay" || name == "GamePlay2";
+}
+
+std::string tame(kb::Engine& engine, std::string_view line) {
   auto j = nlohmann::json::parse(line, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return std::string(line);
   auto op = j.find("op");
   if (op != j.end() && op->is_string() && (*op == "screenshot" || *op == "quit")) return {};
+  if (op != j.end() && *op == "load" && heavy(engine, j)) {
+    j.erase("build_index");
+    j["scene"] = "DriverTest";
+  }
   for (const char* key : {"frames", "seconds", "max_seconds"}) {
     auto it = j.find(key);
     if (it != j.end() && it->is_number() && it->get<double>() > 0.5 && it->get<double>() <= 1e6)
@@ -45,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    std::string command = tame(line);
+    std::string command = tame(engine, line);
     if (!command.empty()) driver->answer_line(command);
   }
   kbfuzz::forget_log();

@@ -53,7 +53,8 @@ make_seeds() {
         done < "$f"
         split -l 4 -d -a 4 "$f" "$seeds/$(basename "$f" .jsonl)-"
       done ;;
-    scene_file) cp content/scenes/*.json "$seeds/"; rm -f "$seeds/index.json" ;;
+    # The gameplay scenes are left to level_file: each load of theirs builds 71 levels.
+    scene_file) cp content/scenes/*.json "$seeds/"; rm -f "$seeds"/{index,GamePlay,GamePlay2}.json ;;
     level_file) cp content/levels/level_*.json "$seeds/" ;;
     save_file)
       sqlite3 "$seeds/empty.sqlite3" \
