@@ -137,8 +137,10 @@ Vec3 vec3_arg(const json& args, const char* name) {
 
 float dt_arg(const json& args) {
   double asked = number_arg(args, "dt", driver_state().default_dt);
-  // The double is taken to float the way the engine holds it, so 1e-300 is 0 and refused.
-  float dt = asked > Engine::kMaxFrame ? Engine::kMaxFrame : static_cast<float>(asked);
+  // Taken to float the way the engine holds it, so 1e-300 becomes 0 and is refused.
+  float dt = asked > Engine::kMaxFrame ? Engine::kMaxFrame
+             : asked > 0               ? static_cast<float>(asked)
+                                       : 0;
   if (!(dt > 0)) throw DriverError("\"dt\" must be above 0 (as a float32)");
   return Engine::frame_step(dt);
 }

@@ -68,6 +68,7 @@ std::vector<LineCase> line_cases() {
        {R"({"op":"wait","path":"Canvas","dt":1e-300})"},
        false,
        "\"dt\" must be above 0"},
+      {"a dt far below 0", {R"({"op":"step","dt":-1e300})"}, false, "\"dt\" must be above 0"},
       {"a billion frames",
        {R"({"op":"step","frames":1000000000})"},
        false,
