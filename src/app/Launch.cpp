@@ -46,6 +46,7 @@ int launch(const LaunchOptions& o) {
   }
   eo.offline = o.offline;
   eo.handheld = o.handheld;
+  eo.developer = o.developer;
 
   BuildIndex index = read_build_index(eo.content_dir);
   if (!index.error.empty()) {

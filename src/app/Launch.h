@@ -15,6 +15,7 @@ struct LaunchOptions {
   std::string content_dir;  // empty: found beside the working folder or the program
   std::string log_level = "info";
   bool handheld = false;
+  bool developer = false;
   int frames = 600;
   double dt = 1.0 / 60.0;
 };

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   cli.add_option("--log-level", o.log_level, "Lowest level printed")
       ->check(CLI::IsMember({"info", "warning", "error"}));
   cli.add_flag("--handheld", o.handheld, "Behave as a handheld device (touch paths)");
+  cli.add_flag("--dev", o.developer, "Show the developer buttons (the splash's ad test screen)");
   cli.add_option("--frames", o.frames, "Headless run without --drive: frames to run")
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--dt", o.dt, "Frame step in seconds (headless)")->check(CLI::Range(1e-4, 0.1));

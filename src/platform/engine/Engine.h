@@ -57,6 +57,7 @@ class Engine {
     std::string analytics_path;  // empty: beside the save file, or nowhere for :memory:
     bool offline = false;
     bool handheld = false;
+    bool developer = false;  // developer-only buttons show (the splash's way to the ad tests)
   };
 
   explicit Engine(Options options);
