@@ -15,12 +15,7 @@ TEST(BackgroundLoad, TheGameplaySceneParsesOnWorkersWhileFramesRun) {
     SCOPED_TRACE(pass);
     if (pass == 0) kb::clear_content_cache();
     ASSERT_EQ(t.load("DriverTest"), "");
-    auto op = t->load_scene_async("GamePlay");
-    op->set_allow_activation(false);
-    for (int i = 0; i < 5000 && op->progress() < 0.9f; ++i) {
-      t.step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    auto op = t.start_held_load("GamePlay", 5000);
     ASSERT_FLOAT_EQ(op->progress(), 0.9f);
     EXPECT_EQ(t->active_scene()->name(), "DriverTest");
     op->set_allow_activation(true);
