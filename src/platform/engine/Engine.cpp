@@ -103,8 +103,7 @@ bool Engine::quit_requested() const { return app_->quit_requested(); }
 // ---------------------------------------------------------------- frame
 
 void Engine::frame(float dt) {
-  if (dt > kMaxFrame) dt = kMaxFrame;
-  if (dt < 0) dt = 0;
+  dt = frame_step(dt);
   ++frame_count_;
   unscaled_delta_ = dt;
   delta_time_ = dt * time_scale_;
@@ -155,7 +154,7 @@ void Engine::frame(float dt) {
   }
   for (auto& h : hooks_[static_cast<int>(FramePhase::EndOfFrame)]) h();
   free_destroyed();
-  prefs_->end_frame();
+  prefs_->end_frame(frame_count_);
   if (observer_) observer_->frame_end();
 }
 

@@ -100,6 +100,8 @@ class Engine {
   uint64_t frame_count() const { return frame_count_; }
   static constexpr float kFixedStep = 0.02f;
   static constexpr float kMaxFrame = 0.1f;
+  // The step a frame of dt takes: capped at kMaxFrame, never negative.
+  static float frame_step(float dt) { return dt > kMaxFrame ? kMaxFrame : dt < 0 ? 0 : dt; }
 
   // ---- time ----
   float time_scale() const { return time_scale_; }

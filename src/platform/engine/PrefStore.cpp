@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <utility>
 
 #include "platform/engine/Log.h"
@@ -79,6 +80,12 @@ bool same_value(const PrefStore::Kind kind, int32_t i, float f, int32_t oi, floa
   return std::bit_cast<uint32_t>(f) == std::bit_cast<uint32_t>(of);
 }
 
+// A float row holds a widened float32; a finite value past the float range (written by another
+// tool) would read as infinity.
+bool fits_float(double d) {
+  return std::isinf(d) || std::fabs(d) <= std::numeric_limits<float>::max();
+}
+
 const char* kind_name(PrefStore::Kind kind) {
   return kind == PrefStore::Kind::Int ? "an int" : "a float";
 }
@@ -92,6 +99,7 @@ struct PrefStore::Db {
   Statement upsert, begin, commit, rollback;
   Map pending;  // writes of failed commits, retried with the next attempt
   uint64_t pending_seq = 0;
+  uint64_t pending_frame = 0;
   uint64_t failures_in_row = 0;
 
   ~Db() {
@@ -137,9 +145,7 @@ PrefStore::~PrefStore() {
   end_frame();  // writes made after the last frame are saved too
   stop_writer();
   db_.reset();
-  // Closing the descriptor releases the lock; the lock file itself stays, so two starting copies
-  // can never lock two different files.
-  if (lock_fd_ >= 0) ::close(lock_fd_);
+  if (lock_fd_ >= 0) ::close(lock_fd_);  // releases the lock
 }
 
 void PrefStore::open_database() {
@@ -275,7 +281,8 @@ bool PrefStore::try_load(std::string& reason) {
         sqlite3_column_int64(s, 2) <= INT32_MAX) {
       v.kind = Kind::Int;
       v.i = static_cast<int32_t>(sqlite3_column_int64(s, 2));
-    } else if (kind == 1 && (value_type == SQLITE_FLOAT || value_type == SQLITE_INTEGER)) {
+    } else if (kind == 1 && (value_type == SQLITE_FLOAT || value_type == SQLITE_INTEGER) &&
+               fits_float(sqlite3_column_double(s, 2))) {
       v.kind = Kind::Float;
       v.f = static_cast<float>(sqlite3_column_double(s, 2));
     } else {
@@ -314,6 +321,8 @@ void PrefStore::move_aside(const std::string& reason) {
     }
   }
   moved_aside_ = target;
+  // The lock went with the moved file: the new one at the same name is locked before use.
+  lock_file();
   kb::log::error("the save file " + path_ + " is not a valid store (" + reason + "); moved it to " +
                  target + " and started an empty store");
 }
@@ -427,9 +436,10 @@ std::vector<PrefStore::Entry> PrefStore::dump() const {
   return out;
 }
 
-void PrefStore::end_frame() {
+void PrefStore::end_frame(uint64_t frame) {
+  last_frame_ = frame;
   if (dirty_.empty()) return;
-  Batch batch{handed_ + 1, {}};
+  Batch batch{handed_ + 1, frame, {}};
   batch.writes.reserve(dirty_.size());
   for (auto it : dirty_) {
     it->second.dirty = false;
@@ -444,6 +454,12 @@ void PrefStore::end_frame() {
   wake_writer();
 }
 
+uint64_t PrefStore::committed_frame() const {
+  // Frames that handed nothing over are on disk as soon as everything before them is.
+  if (committed_.load() == handed_) return last_frame_;
+  return committed_frame_.load();
+}
+
 // Commits the writes of these batches, with those of failed commits before them, in one
 // transaction; on failure they are kept for the next attempt.
 void PrefStore::write_out(std::vector<Batch>& batches) {
@@ -452,10 +468,11 @@ void PrefStore::write_out(std::vector<Batch>& batches) {
     // Batches that queued up while the disk was slow go out together; the newest value wins.
     Map writes = std::move(d.pending);
     d.pending.clear();
-    uint64_t last = d.pending_seq;
+    uint64_t last = d.pending_seq, last_frame = d.pending_frame;
     for (Batch& b : batches) {
       for (Write& w : b.writes) writes.insert_or_assign(std::move(w.key), w.value);
       last = b.seq;
+      last_frame = b.frame;
     }
     if (writes.empty()) return;
     auto t0 = std::chrono::steady_clock::now();
@@ -466,10 +483,12 @@ void PrefStore::write_out(std::vector<Batch>& batches) {
       commits_.fetch_add(1);
       commit_total_ns_.fetch_add(ns);
       if (ns > commit_max_ns_.load()) commit_max_ns_.store(ns);
+      committed_frame_.store(last_frame);  // before committed_, which readers check first
       committed_.store(last);
     } else {
       d.pending = std::move(writes);
       d.pending_seq = last;
+      d.pending_frame = last_frame;
     }
   } catch (const std::exception& e) {
     kb::log::error(std::string("save file writer: ") + e.what());

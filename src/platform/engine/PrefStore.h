@@ -54,8 +54,9 @@ class PrefStore {
   std::optional<Kind> kind_of(std::string_view key) const;
   std::vector<Entry> dump() const;  // sorted by key
 
-  // Hands the keys changed since the last call to the writer thread. No change, no I/O.
-  void end_frame();
+  // Hands the keys changed since the last call to the writer thread, as the writes of the given
+  // frame. No change, no I/O.
+  void end_frame(uint64_t frame = 0);
   // Waits until the writer has dealt with everything handed over so far: committed, or failed
   // and kept for a retry (see failed_commits).
   void flush();
@@ -64,6 +65,9 @@ class PrefStore {
   // committed once it and every batch before it are in the file.
   uint64_t handed_batches() const { return handed_; }
   uint64_t committed_batches() const { return committed_.load(); }
+  // The last frame (as given to end_frame) whose writes, and every earlier frame's, are in the
+  // file: what a kill at this moment would keep.
+  uint64_t committed_frame() const;
   // Commit attempts the writer thread saw fail (disk full, I/O error). Failed writes are kept and
   // retried; they are lost only if the last attempt at close also fails.
   uint64_t failed_commits() const { return failed_.load(); }
@@ -93,6 +97,7 @@ class PrefStore {
   };
   struct Batch {
     uint64_t seq;
+    uint64_t frame;
     std::vector<Write> writes;
   };
   using Map = std::map<std::string, Value, std::less<>>;
@@ -122,6 +127,7 @@ class PrefStore {
   std::vector<Map::iterator> dirty_;  // map nodes are stable, so iterators stay valid
   mutable std::unordered_set<std::string> warned_;
   uint64_t handed_ = 0;
+  uint64_t last_frame_ = 0;
 
   struct Db;
   std::unique_ptr<Db> db_;
@@ -135,6 +141,7 @@ class PrefStore {
   uint64_t processed_ = 0;  // last batch the writer has attempted
   bool stopping_ = false;
   std::atomic<uint64_t> committed_{0};
+  std::atomic<uint64_t> committed_frame_{0};
   std::atomic<uint64_t> failed_{0};
   std::atomic<uint64_t> commits_{0};
   std::atomic<uint64_t> commit_total_ns_{0};

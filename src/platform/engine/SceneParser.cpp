@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -35,25 +36,39 @@ std::string read_text(const std::filesystem::path& path, bool& ok) {
   return ss.str();
 }
 
+// file:line:col of a byte offset.
+std::string place(const std::string& text, const std::string& file, size_t offset) {
+  size_t line = 1, col = 1;
+  size_t end = std::min(offset, text.size());
+  for (size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      col = 1;
+    } else {
+      ++col;
+    }
+  }
+  return file + ":" + std::to_string(line) + ":" + std::to_string(col);
+}
+
+// Every way the text can fail to be JSON the parser can walk becomes a ContentError, so no
+// load, on the main thread or a worker, ends the game over a bad file.
 json parse_json(const std::string& text, const std::string& file) {
+  if (size_t at = find_too_deep(text); at != std::string::npos)
+    throw ContentError{place(text, file, at) + ": nested deeper than " +
+                       std::to_string(kMaxJsonDepth) + " levels"};
   try {
     return json::parse(text);
   } catch (const json::parse_error& e) {
-    size_t line = 1, col = 1;
-    size_t end = std::min<size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
-    for (size_t i = 0; i < end; ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        col = 1;
-      } else {
-        ++col;
-      }
-    }
     std::string what = e.what();
     // nlohmann prefixes "[json.exception.parse_error.101] parse error at line ..., column ...: "
     if (auto p = what.find(": "); p != std::string::npos) what = what.substr(p + 2);
-    throw ContentError{file + ":" + std::to_string(line) + ":" + std::to_string(col) +
+    throw ContentError{place(text, file, e.byte == 0 ? 0 : e.byte - 1) +
                        ": malformed JSON: " + what};
+  } catch (const json::exception& e) {  // a number past the double range
+    std::string what = e.what();
+    if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+    throw ContentError{file + ": malformed JSON: " + what};
   }
 }
 
@@ -94,16 +109,18 @@ std::shared_ptr<const json> included_file(const std::filesystem::path& path,
 }
 
 // Collects the prefab paths a scene includes directly.
-void collect_includes(const json& j, std::vector<std::string>& out) {
+// Parsed text never nests past kMaxJsonDepth; the bound keeps the walk safe on any tree.
+void collect_includes(const json& j, std::vector<std::string>& out, int depth = 0) {
+  if (depth >= kMaxJsonDepth) return;
   if (j.is_object()) {
     for (auto it = j.begin(); it != j.end(); ++it) {
       if (it.key() == "include" && it.value().is_string())
         out.push_back(it.value().get<std::string>());
       else
-        collect_includes(it.value(), out);
+        collect_includes(it.value(), out, depth + 1);
     }
   } else if (j.is_array()) {
-    for (auto& e : j) collect_includes(e, out);
+    for (auto& e : j) collect_includes(e, out, depth + 1);
   }
 }
 
@@ -142,6 +159,14 @@ class Parser {
  private:
   ObjectData object(const json& j, const std::string& file, const std::string& where) {
     if (!j.is_object()) fail(file, where, "expected an object");
+    // Includes chain files together, so one file's bound on nesting is not enough here.
+    if (object_depth_ >= kMaxJsonDepth)
+      fail(file, where, "objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    ++object_depth_;
+    struct Leave {
+      int& depth;
+      ~Leave() { --depth; }
+    } leave{object_depth_};
     ObjectData o;
     if (j.contains("include")) {
       if (!j["include"].is_string()) fail(file, where + "/include", "expected a prefab path");
@@ -160,11 +185,11 @@ class Parser {
       else if (k == "active")
         o.active = boolean(v, file, at);
       else if (k == "position")
-        o.position = vec3(v, file, at);
+        o.position = coordinates(v, file, at);
       else if (k == "rotation")
         o.rotation = vec3(v, file, at);
       else if (k == "scale")
-        o.scale = vec3(v, file, at);
+        o.scale = coordinates(v, file, at);
       else if (k == "rect")
         o.components.insert(o.components.begin(), rect(v, file, at));
       else if (k == "components") {
@@ -190,7 +215,12 @@ class Parser {
   }
 
   ObjectData prefab(const std::string& rel, const std::string& file, const std::string& where) {
-    if (stack_.count(rel)) fail(file, where, "prefab '" + rel + "' includes itself");
+    if (auto in = std::find(stack_.begin(), stack_.end(), rel); in != stack_.end()) {
+      if (in + 1 == stack_.end()) fail(file, where, "prefab '" + rel + "' includes itself");
+      std::string chain;
+      for (auto it = in; it != stack_.end(); ++it) chain += "'" + *it + "' -> ";
+      fail(file, where, "prefabs include each other: " + chain + "'" + rel + "'");
+    }
     auto cached = cache_.find(rel);
     if (cached == cache_.end()) {
       std::string pfile = (std::filesystem::path("content") / rel).generic_string();
@@ -208,9 +238,9 @@ class Parser {
         else
           fail(pfile, "/" + it.key(), "unknown key '" + it.key() + "'");
       }
-      stack_.insert(rel);
+      stack_.push_back(rel);
       ObjectData o = object(root["object"], pfile, "/object");
-      stack_.erase(rel);
+      stack_.pop_back();
       cached = cache_.emplace(rel, std::move(o)).first;
     } else {
       out_.object_count += count(cached->second);
@@ -470,7 +500,9 @@ class Parser {
   }
   static float number(const json& v, const std::string& file, const std::string& at) {
     if (!v.is_number()) fail(file, at, std::string("expected a number, got ") + v.type_name());
-    return v.get<float>();
+    float f = 0;
+    if (auto e = field_detail::convert(from_json(v), f); !e.empty()) fail(file, at, e);
+    return f;
   }
   static int integer(const json& v, const std::string& file, const std::string& at) {
     if (!v.is_number_integer())
@@ -480,6 +512,14 @@ class Parser {
   static Vec3 vec3(const json& v, const std::string& file, const std::string& at) {
     if (!v.is_array() || v.size() != 3) fail(file, at, "expected [x, y, z]");
     return {number(v[0], file, at), number(v[1], file, at), number(v[2], file, at)};
+  }
+  // Positions and scales: within kMaxCoordinate of zero, where the physics stays exact enough.
+  static Vec3 coordinates(const json& v, const std::string& file, const std::string& at) {
+    Vec3 p = vec3(v, file, at);
+    for (float c : {p.x, p.y, p.z})
+      if (!(std::fabs(c) <= kMaxCoordinate))
+        fail(file, at, "a coordinate beyond " + std::to_string(int(kMaxCoordinate)) + " m");
+    return p;
   }
   static Color color(const json& v, const std::string& file, const std::string& at) {
     Color c;
@@ -495,7 +535,8 @@ class Parser {
   std::filesystem::path dir_;
   SceneData& out_;
   std::map<std::string, ObjectData> cache_;
-  std::set<std::string> stack_;
+  std::vector<std::string> stack_;  // prefabs being read, outermost first
+  int object_depth_ = 0;
   std::set<std::string> asset_files_;
   std::map<std::pair<int, std::string>, std::string> asset_origin_;
   std::vector<PendingTexture> pending_textures_;
@@ -519,6 +560,9 @@ ParseResult parse_scene_text(const std::filesystem::path& content_dir, const std
     p.scene(root, file);
   } catch (const ContentError& e) {
     r.error = e.message;
+    return r;
+  } catch (const std::exception& e) {
+    r.error = file + ": " + e.what();
     return r;
   }
   r.data = std::move(data);
@@ -572,7 +616,7 @@ void SceneParse::State::parse_includes(double budget_ms) {
   auto parse = [&](size_t i) {
     try {
       included_file(dir / includes[i], includes[i]);
-    } catch (const ContentError&) {
+    } catch (...) {  // a worker must not end the game; the walk reports it in order
     }
   };
   if (budget_ms <= 0) {
@@ -638,6 +682,9 @@ bool SceneParse::step(double budget_ms) {
   } catch (const ContentError& e) {
     s.result.error = e.message;
     s.stage = Stage::Done;
+  } catch (const std::exception& e) {
+    s.result.error = s.file + ": " + e.what();
+    s.stage = Stage::Done;
   }
   return false;
 }
@@ -672,6 +719,8 @@ BuildIndex read_build_index(const std::filesystem::path& content_dir) {
     }
   } catch (const ContentError& e) {
     b.error = e.message;
+  } catch (const std::exception& e) {
+    b.error = file + ": " + e.what();
   }
   return b;
 }

@@ -1,8 +1,11 @@
 #include "platform/render/Renderer.h"
 
 #include <stb_image_write.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/engine/AdOverlay.h"
@@ -101,13 +104,34 @@ Pixels Renderer::read_frame() const {
   return p;
 }
 
+// stbi_write_png ignores failed writes, so a full disk would leave a cut file behind an answer
+// of success: the bytes go through our own checked file instead.
 bool write_png(const std::string& path, const Pixels& p) {
   if (p.width <= 0 || p.height <= 0) return false;
-  if (!stbi_write_png(path.c_str(), p.width, p.height, 4, p.rgba.data(), p.width * 4)) {
-    log::error("screenshot: cannot write '" + path + "'");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    log::error("screenshot: cannot write '" + path + "': " + std::strerror(errno));
     return false;
   }
-  return true;
+  struct Sink {
+    std::FILE* f;
+    int error = 0;
+  } sink{f};
+  auto put = [](void* ctx, void* data, int size) {
+    auto* s = static_cast<Sink*>(ctx);
+    if (!s->error && std::fwrite(data, 1, size_t(size), s->f) != size_t(size)) s->error = errno;
+  };
+  bool encoded =
+      stbi_write_png_to_func(put, &sink, p.width, p.height, 4, p.rgba.data(), p.width * 4) != 0;
+  if (std::fflush(f) != 0 && !sink.error) sink.error = errno;
+  struct stat st {};
+  bool regular = ::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+  if (std::fclose(f) != 0 && !sink.error) sink.error = errno;
+  if (encoded && !sink.error) return true;
+  if (regular) std::remove(path.c_str());  // a cut picture is worth nothing
+  log::error("screenshot: cannot write '" + path +
+             "': " + (sink.error ? std::strerror(sink.error) : "the PNG encoder failed"));
+  return false;
 }
 
 bool Renderer::save_screenshot(const std::string& path) const {
