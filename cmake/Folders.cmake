@@ -1,3 +1,23 @@
+# kb_platform_sources(VAR): keeps the files of VAR that this build's platform compiles.
+# Where the web needs another path, FooWeb.cpp stands in for Foo.cpp in the web build (and
+# a FooWeb.cpp with no Foo.cpp is web-only); the desktop build leaves every *Web.cpp out.
+function(kb_platform_sources var)
+  set(kept)
+  foreach(src ${${var}})
+    if(src MATCHES "Web\\.cpp$")
+      if(EMSCRIPTEN)
+        list(APPEND kept ${src})
+      endif()
+    else()
+      string(REGEX REPLACE "\\.cpp$" "Web.cpp" web_twin ${src})
+      if(NOT EMSCRIPTEN OR NOT EXISTS ${web_twin})
+        list(APPEND kept ${src})
+      endif()
+    endif()
+  endforeach()
+  set(${var} ${kept} PARENT_SCOPE)
+endfunction()
+
 # kb_folder(NAME DIR [EXCLUDE file...]): a static library of every .cpp under DIR.
 # A folder with no sources yet still yields a target so links stay valid.
 function(kb_folder name dir)
@@ -6,6 +26,7 @@ function(kb_folder name dir)
   foreach(ex ${ARG_EXCLUDE})
     list(FILTER srcs EXCLUDE REGEX "/${ex}$")
   endforeach()
+  kb_platform_sources(srcs)
   if(srcs)
     add_library(${name} STATIC ${srcs})
   else()

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the game and the tests need, when any is missing.
-# Safe to run again: with everything present it only checks.
+# Safe to run again: with everything present it only checks. With "fuzz" (the preset that builds
+# the fuzz targets) it adds clang and its libFuzzer and sanitizer runtimes.
+# Usage: scripts/deps.sh [preset]
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config python3
   libsdl2-dev libbullet-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libtweeny-dev libstb-dev
-  libdeflate-dev libspdlog-dev libfmt-dev libcli11-dev libgles-dev libegl-dev libgl-dev libgl1-mesa-dri fonts-dejavu-core
-  xvfb xauth mesa-utils libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libdeflate-dev libspdlog-dev libfmt-dev libcli11-dev libgles-dev libegl-dev libgl-dev libgl1-mesa-dri
+  fonts-dejavu-core xvfb xauth xdotool mesa-utils libgtest-dev libgmock-dev googletest libbenchmark-dev
 )
+
+if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-14-dev); fi
 
 missing=()
 for p in "${packages[@]}"; do

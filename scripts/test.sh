@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test. Usage: scripts/test.sh [--preset release|debug|asan] [ctest args...]
+# Builds and runs every test.
+# Usage: scripts/test.sh [--preset release|debug|asan|tsan|fuzz] [ctest args...]
 # Exits non-zero when the build or any test fails.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,7 +16,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" "$preset"
 jobs="${KB_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}"
 cmake --preset "$preset"
 cmake --build --preset "$preset" -j"$jobs"

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/RegisterAll.h"
 #include "platform/engine/Engine.h"
@@ -46,6 +47,17 @@ class TestEngine {
 
   void step(int frames = 1, float dt = 1.0f / 60) {
     for (int i = 0; i < frames; ++i) engine_->frame(dt);
+  }
+  // Starts a background load held before activation and steps frames (1 ms apart) until its
+  // worker has parsed it (progress 0.9) or max_frames have run.
+  std::shared_ptr<kb::AsyncSceneLoad> start_held_load(const std::string& scene, int max_frames) {
+    auto op = engine_->load_scene_async(scene);
+    op->set_allow_activation(false);
+    for (int i = 0; i < max_frames && op->progress() < 0.9f; ++i) {
+      step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return op;
   }
   // Steps until `seconds` of unscaled time have passed.
   void run(double seconds, float dt = 1.0f / 60) {

@@ -4,6 +4,8 @@
 #include <ostream>
 
 #include "app/DriverOps.h"
+#include "app/SessionOps.h"
+#include "platform/engine/Json.h"
 
 namespace kb::app {
 namespace {
@@ -43,6 +45,7 @@ json Driver::answer(const json& command) {
   if (!op) return error_answer("unknown op \"" + name + "\"");
   try {
     json fields = (*op)(command);
+    if (is_session_op(name)) note_session_op(command);
     json out = json::object();
     if (fields.is_object()) out = std::move(fields);
     out["ok"] = true;
@@ -58,9 +61,13 @@ json Driver::answer(const json& command) {
 
 std::string Driver::answer_line(std::string_view line) {
   json command;
+  if (size_t at = find_too_deep(line); at != std::string_view::npos)
+    return render(error_answer("malformed command: nested deeper than " +
+                               std::to_string(kMaxJsonDepth) + " levels at byte " +
+                               std::to_string(at)));
   try {
     command = json::parse(line);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // syntax, and numbers past the double range
     return render(error_answer(std::string("malformed command: ") + e.what()));
   }
   return render(answer(command));

@@ -1,15 +1,16 @@
 #include "app/DriverOps.h"
-#include "app/DriverOpsAds.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
 
+#include "app/DriverOpsAds.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Describe.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/PrefStore.h"
 
 namespace kb::app {
 namespace {
@@ -27,9 +28,15 @@ const json& required(const json& args, const char* name) {
   return *v;
 }
 
+float to_float(double d, const char* name) {
+  if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
+    throw DriverError(quoted(name) + " is outside the float range");
+  return static_cast<float>(d);
+}
+
 float vector_entry(const json& v, const char* name, size_t i) {
   if (!v[i].is_number()) throw DriverError(quoted(name) + " must hold numbers");
-  return v[i].get<float>();
+  return to_float(v[i].get<double>(), name);
 }
 
 }  // namespace
@@ -55,6 +62,7 @@ void install_driver_ops() {
   add_control_ops();
   add_ads_ops();
   add_vehicle_ops();
+  add_record_ops();
 }
 
 DriverState& driver_state() {
@@ -91,9 +99,15 @@ double number_arg(const json& args, const char* name, double fallback) {
   return find_arg(args, name) ? number_arg(args, name) : fallback;
 }
 
+float float_arg(const json& args, const char* name) {
+  return to_float(number_arg(args, name), name);
+}
+
 int64_t int_arg(const json& args, const char* name, int64_t fallback) {
   const json* v = find_arg(args, name);
   if (!v) return fallback;
+  if (v->is_number_unsigned() && v->get<uint64_t>() > uint64_t(INT64_MAX))
+    throw DriverError(quoted(name) + " is too large");
   if (v->is_number_integer()) return v->get<int64_t>();
   if (v->is_number_float()) {
     double d = v->get<double>();
@@ -123,9 +137,34 @@ Vec3 vec3_arg(const json& args, const char* name) {
 }
 
 float dt_arg(const json& args) {
-  double dt = number_arg(args, "dt", driver_state().default_dt);
-  if (!(dt > 0)) throw DriverError("\"dt\" must be above 0");
-  return static_cast<float>(dt);
+  double asked = number_arg(args, "dt", driver_state().default_dt);
+  // Taken to float the way the engine holds it, so 1e-300 becomes 0 and is refused.
+  float dt = asked > Engine::kMaxFrame ? Engine::kMaxFrame
+             : asked > 0               ? static_cast<float>(asked)
+                                       : 0;
+  if (!(dt > 0)) throw DriverError("\"dt\" must be above 0 (as a float32)");
+  return Engine::frame_step(dt);
+}
+
+int64_t frames_for(double seconds, float dt, const char* name) {
+  if (seconds < 0) throw DriverError(quoted(name) + " must not be negative");
+  if (seconds > kMaxCommandSeconds)
+    throw DriverError(quoted(name) + " must be at most " +
+                      std::to_string(static_cast<int64_t>(kMaxCommandSeconds)));
+  // The tolerance keeps 1 s at 1/60 from becoming 61 frames through rounding.
+  double frames = std::ceil(seconds / dt - 1e-6);
+  if (frames > static_cast<double>(kMaxCommandFrames))
+    throw DriverError(quoted(name) + " at this \"dt\" is more than " +
+                      std::to_string(kMaxCommandFrames) + " frames");
+  return frames < 0 ? 0 : static_cast<int64_t>(frames);
+}
+
+std::string file_arg(const json& args, const char* name) {
+  std::string file = string_arg(args, name);
+  if (file.find('\0') != std::string::npos)
+    throw DriverError(quoted(name) + " must not hold a NUL byte");
+  if (file.empty()) throw DriverError(quoted(name) + " must not be empty");
+  return file;
 }
 
 GameObject& object_arg(const json& args) {
@@ -186,7 +225,8 @@ json frame_answer() {
   return {{"frame", e.frame_count()},
           {"time", seconds_answer(e.time())},
           {"scene", scene ? json(scene->name()) : json(nullptr)},
-          {"quit_requested", e.quit_requested()}};
+          {"quit_requested", e.quit_requested()},
+          {"committed_frame", e.prefs().committed_frame()}};
 }
 
 }  // namespace kb::app

@@ -41,9 +41,10 @@ void add_scene_ops();    // scene, load, locate
 void add_object_ops();   // object, activate, enable, move, get, set, call
 void add_render_ops();   // material
 void add_ui_ops();       // hit, click, press, release, pointer, key, text, slider
-void add_service_ops();  // prefs.*, log, net, urls, analytics
+void add_service_ops();  // prefs.*, prefs.sync, log, net, urls, analytics
 void add_control_ops();  // quit
 void add_vehicle_ops();  // vehicle, autopilot
+void add_record_ops();   // record.start, record.stop, replay
 
 // State the driver keeps between commands.
 struct DriverState {
@@ -59,12 +60,23 @@ std::string string_arg(const json& args, const char* name);
 std::optional<std::string> optional_string_arg(const json& args, const char* name);
 double number_arg(const json& args, const char* name);
 double number_arg(const json& args, const char* name, double fallback);
+// A number that fits a float32.
+float float_arg(const json& args, const char* name);
 int64_t int_arg(const json& args, const char* name, int64_t fallback);
 bool bool_arg(const json& args, const char* name, bool fallback);
 Vec2 vec2_arg(const json& args, const char* name);
 Vec3 vec3_arg(const json& args, const char* name);
-// "dt", or the driver's frame step; positive and finite.
+// "dt", or the driver's frame step, as the engine takes it: a float32 above 0, capped at
+// Engine::kMaxFrame. Every op that counts frames counts with this same step.
 float dt_arg(const json& args);
+// The most frames one command may run, and the most seconds run and wait may cover: hours
+// of game time, far past any script, and a bound on how long one answer can take.
+constexpr int64_t kMaxCommandFrames = 1'000'000;
+constexpr double kMaxCommandSeconds = 4 * 3600;
+// The frames of dt (from dt_arg) that cover seconds; DriverError past either bound.
+int64_t frames_for(double seconds, float dt, const char* name);
+// A file name argument: a string without NUL bytes (the system would cut the name there).
+std::string file_arg(const json& args, const char* name);
 
 // The object at args["path"]; DriverError when there is none.
 GameObject& object_arg(const json& args);
@@ -85,7 +97,7 @@ json to_answer(Vec3 v);
 json to_answer(Color c);
 // The path of an object, or null.
 json path_answer(const GameObject* object);
-// frame, time, scene, quit_requested: the answer of step and run.
+// frame, time, scene, quit_requested, committed_frame: the answer of step, run and wait.
 json frame_answer();
 
 }  // namespace kb::app

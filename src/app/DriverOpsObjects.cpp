@@ -1,4 +1,6 @@
 // Ops on objects and their components: object, activate, enable, move, get, set, call.
+#include <cmath>
+
 #include "app/DriverOps.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Json.h"
@@ -42,7 +44,12 @@ json enable(const json& args) {
 
 json move(const json& args) {
   GameObject& o = object_arg(args);
-  o.set_world_position(vec3_arg(args, "position"));
+  Vec3 position = vec3_arg(args, "position");
+  for (float c : {position.x, position.y, position.z})
+    if (!(std::fabs(c) <= kMaxCoordinate))
+      throw DriverError("\"position\" must stay within " +
+                        std::to_string(static_cast<int>(kMaxCoordinate)) + " m of the origin");
+  o.set_world_position(position);
   if (find_arg(args, "rotation")) o.set_world_rotation(Quat::euler(vec3_arg(args, "rotation")));
   return {{"position", to_answer(o.world_position())},
           {"rotation", rotation_answer(o.world_rotation())}};
@@ -92,6 +99,8 @@ json call(const json& args) {
   GameObject& o = object_arg(args);
   Component& c = component_arg(args, o);
   std::string method = string_arg(args, "method");
+  if (!c.type().method(method))
+    throw DriverError(c.type().name + " has no method \"" + method + "\"");
   std::vector<Value> call_args;
   if (const json* list = find_arg(args, "args")) {
     if (!list->is_array()) throw DriverError("\"args\" must be a list");
@@ -99,8 +108,6 @@ json call(const json& args) {
   } else if (args.contains("arg")) {
     call_args.push_back(from_json(args["arg"]));
   }
-  if (!c.type().method(method))
-    throw DriverError(c.type().name + " has no method \"" + method + "\"");
   Value result;
   std::string err;
   if (!engine().call_method(&c, method, call_args, &result, &err))

@@ -26,7 +26,7 @@ json material(const json& args) {
 // A PNG of the current frame: the window's, or the scenes rendered offscreen at the
 // headless screen's 1280 x 720 with the ads on screen as a player would see them.
 json screenshot(const json& args) {
-  std::string file = string_arg(args, "file");
+  std::string file = file_arg(args, "file");
   std::string error;
   AdOverlayState& overlay = ad_overlay();
   AdOverlayState kept = overlay;

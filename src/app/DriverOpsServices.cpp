@@ -1,5 +1,5 @@
-// Ops on the application services: prefs.get, prefs.set, prefs.dump, log, net, urls,
-// analytics.
+// Ops on the application services: prefs.get, prefs.set, prefs.dump, prefs.sync, log, net,
+// urls, analytics.
 #include <cmath>
 #include <limits>
 
@@ -66,6 +66,17 @@ json prefs_dump(const json&) {
   return {{"entries", entries}};
 }
 
+// Waits until every frame so far is in the file (or its commit failed and waits for a retry).
+json prefs_sync(const json&) {
+  Engine& e = engine();
+  PrefStore& store = e.prefs();
+  store.flush();
+  if (store.committed_batches() < store.handed_batches())
+    throw DriverError("the save file could not be written; values stored since frame " +
+                      std::to_string(store.committed_frame()) + " are kept for a retry");
+  return {{"frame", e.frame_count()}, {"committed_frame", store.committed_frame()}};
+}
+
 json log_lines(const json&) {
   json lines = json::array();
   for (auto& l : log::take_captured())
@@ -99,6 +110,7 @@ void add_service_ops() {
   add_driver_op("prefs.get", prefs_get);
   add_driver_op("prefs.set", prefs_set);
   add_driver_op("prefs.dump", prefs_dump);
+  add_driver_op("prefs.sync", prefs_sync);
   add_driver_op("log", log_lines);
   add_driver_op("net", net);
   add_driver_op("urls", urls);

@@ -10,6 +10,8 @@ namespace {
 json step(const json& args) {
   int64_t frames = int_arg(args, "frames", 1);
   if (frames < 0) throw DriverError("\"frames\" must not be negative");
+  if (frames > kMaxCommandFrames)
+    throw DriverError("\"frames\" must be at most " + std::to_string(kMaxCommandFrames));
   float dt = dt_arg(args);
   Engine& e = engine();
   for (int64_t i = 0; i < frames; ++i) e.frame(dt);
@@ -19,10 +21,8 @@ json step(const json& args) {
 // Frames of dt that cover the given unscaled seconds.
 json run(const json& args) {
   double seconds = number_arg(args, "seconds");
-  if (seconds < 0) throw DriverError("\"seconds\" must not be negative");
   float dt = dt_arg(args);
-  // The tolerance keeps 1 s at 1/60 from becoming 61 frames through rounding.
-  auto frames = static_cast<int64_t>(std::ceil(seconds / dt - 1e-6));
+  int64_t frames = frames_for(seconds, dt, "seconds");
   Engine& e = engine();
   for (int64_t i = 0; i < frames; ++i) e.frame(dt);
   return frame_answer();
@@ -34,8 +34,8 @@ json wait(const json& args) {
   std::string path = string_arg(args, "path");
   bool want_active = bool_arg(args, "active", true);
   double max_seconds = number_arg(args, "max_seconds", 10.0);
-  if (max_seconds < 0) throw DriverError("\"max_seconds\" must not be negative");
   float dt = dt_arg(args);
+  frames_for(max_seconds, dt, "max_seconds");  // refuses a wait past the bounds up front
   Engine& e = engine();
   auto met = [&] {
     GameObject* o = e.find(path);

@@ -7,7 +7,7 @@ namespace kb::app {
 namespace {
 
 json hit(const json& args) {
-  Vec2 p{static_cast<float>(number_arg(args, "x")), static_cast<float>(number_arg(args, "y"))};
+  Vec2 p{float_arg(args, "x"), float_arg(args, "y")};
   return {{"path", path_answer(engine().ui().hit(p))}};
 }
 
@@ -31,7 +31,7 @@ json pointer(const json& args) {
     kind = PointerEvent::Kind::Up;
   else
     throw DriverError("\"kind\" must be down, move or up");
-  Vec2 p{static_cast<float>(number_arg(args, "x")), static_cast<float>(number_arg(args, "y"))};
+  Vec2 p{float_arg(args, "x"), float_arg(args, "y")};
   int64_t id = int_arg(args, "id", 0);
   if (id < 0 || id > 1000) throw DriverError("\"id\" must be 0 (the mouse) or a touch 1..1000");
   engine().input().queue_pointer(kind, static_cast<int>(id), p);

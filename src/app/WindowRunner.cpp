@@ -7,7 +7,10 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 
+#include "app/MainLoop.h"
+#include "app/SessionLog.h"
 #include "app/WindowAds.h"
 #include "app/WindowInput.h"
 #include "platform/engine/AdOverlay.h"
@@ -34,117 +37,168 @@ int no_window(const std::string& why) {
   return 2;
 }
 
-std::string timestamped(const std::string& dir) {
+// dir/kerbside-<local time><extension>, numbered when taken.
+std::string timestamped(const std::string& dir, const std::string& extension) {
   std::time_t now = std::time(nullptr);
-  char name[64];
-  std::strftime(name, sizeof name, "kerbside-%Y%m%d-%H%M%S.png", std::localtime(&now));
-  std::filesystem::path p = std::filesystem::path(dir) / name;
+  char stem[64];
+  std::strftime(stem, sizeof stem, "kerbside-%Y%m%d-%H%M%S", std::localtime(&now));
+  std::filesystem::path p = std::filesystem::path(dir) / (stem + extension);
   for (int i = 2; std::filesystem::exists(p); ++i)
-    p = std::filesystem::path(dir) /
-        (std::string(name, std::strlen(name) - 4) + "-" + std::to_string(i) + ".png");
+    p = std::filesystem::path(dir) / (stem + ("-" + std::to_string(i)) + extension);
   return p.string();
 }
 
-}  // namespace
+// F9: a recording of the session from its start, beside the screenshots; again, its end.
+void toggle_recording(const std::string& dir) {
+  SessionLog* log = SessionLog::current();
+  if (!log) return;
+  if (!log->recording_file().empty()) return log->end_recording();
+  std::string path = timestamped(dir, ".kbrec");
+  if (std::string e = log->start_recording(path); !e.empty())
+    log::error("Cannot record: " + e);
+  else
+    log::info("Recording into " + path + " (F9 again stops it)");
+}
 
-int run_window(Engine& engine, const WindowOptions& o) {
+// What a window run holds from one frame to the next.
+class WindowSession {
+ public:
+  WindowSession(Engine& engine, const WindowOptions& o)
+      : engine_(engine), o_(o), renderer_(engine.options().content_dir), input_(engine) {}
+
+  // 0 once the window is open, else the exit code of no_window.
+  int open();
+  // One frame; false after the last one.
+  bool frame();
+  int finish();
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  Engine& engine_;
+  WindowOptions o_;
+  bool asked_for_driver_ = false;
+  render::GlWindow window_;
+  render::Renderer renderer_;  // after the window, so its GL objects go before the context
+  render::AudioMixer mixer_;
+  WindowInput input_;
+  WindowAds ad_screen_;
+  Clock::time_point last_;
+  int sleep_setting_ = 0x7fffffff;
+  int frame_ = 0;
+};
+
+int WindowSession::open() {
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
-  bool asked_for_driver = chosen && *chosen;
-  if (!asked_for_driver && render::no_display_in_environment())
+  asked_for_driver_ = chosen && *chosen;
+  if (!asked_for_driver_ && render::no_display_in_environment())
     return no_window("there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
 
   // Touches come as touches only; the mouse is the mouse.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  render::GlWindow window;
   render::GlWindow::Options wo;
-  wo.width = o.width;
-  wo.height = o.height;
-  wo.vsync = o.vsync;
-  if (std::string e = window.open(wo); !e.empty()) return no_window(e);
-  if (!asked_for_driver && (render::GlWindow::video_driver() == "offscreen" ||
-                            render::GlWindow::video_driver() == "dummy"))
+  wo.width = o_.width;
+  wo.height = o_.height;
+  wo.vsync = o_.vsync;
+  if (std::string e = window_.open(wo); !e.empty()) return no_window(e);
+  if (!asked_for_driver_ && (render::GlWindow::video_driver() == "offscreen" ||
+                             render::GlWindow::video_driver() == "dummy"))
     return no_window("SDL found no display, only its " + render::GlWindow::video_driver() +
                      " driver");
 
-  render::Renderer renderer(engine.options().content_dir);
-  if (!renderer.init()) return no_window("the renderer's shaders do not build (see the log)");
+  if (!renderer_.init()) return no_window("the renderer's shaders do not build (see the log)");
   // Asked between frames, the window's back buffer no longer holds the last picture:
   // draw the current state again and read that.
-  render::set_screenshot_source([&](const std::string& path) {
+  render::set_screenshot_source([this](const std::string& path) {
     int w = 0, h = 0;
-    window.drawable_size(w, h);
-    renderer.render(engine, w, h, 0);
-    return renderer.save_screenshot(path);
+    window_.drawable_size(w, h);
+    renderer_.render(engine_, w, h, 0);
+    return renderer_.save_screenshot(path);
   });
 
-  render::AudioMixer mixer;
-  if (o.sound) {
-    if (std::string e = mixer.open(); !e.empty()) log::warning("kerbside: no sound: " + e);
+  if (o_.sound) {
+    if (std::string e = mixer_.open(); !e.empty()) log::warning("kerbside: no sound: " + e);
   }
 
-  WindowInput input(engine);
   int ww = 0, wh = 0;
-  window.window_size(ww, wh);
-  input.set_window_size(ww, wh);
-  AdOverlayState& ads = ad_overlay();
-  ads.interactive = true;
-  WindowAds ad_screen;
-  ad_screen.begin();
-  engine.app().set_launch_urls(true);
+  window_.window_size(ww, wh);
+  input_.set_window_size(ww, wh);
+  // A replay's ads end as recorded, not by the overlay's buttons or its clock.
+  ad_overlay().interactive = !o_.replay;
+  if (!o_.replay) ad_screen_.begin();
+  // A replay never opens addresses on the device.
+  engine_.app().set_launch_urls(!o_.replay);
+  last_ = Clock::now();
+  return 0;
+}
 
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
-  int sleep_setting = 0x7fffffff;
+bool WindowSession::frame() {
+  if (o_.max_frames > 0 && frame_ >= o_.max_frames) return false;
+  SDL_Event e;
   bool closed = false;
-  for (int frame = 0; !closed && (o.max_frames == 0 || frame < o.max_frames); ++frame) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) closed = true;
-      input.handle(e);
-    }
-    if (closed) break;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) closed = true;
+    if (!o_.replay || e.type == SDL_WINDOWEVENT) input_.handle(e);
+  }
+  if (closed) return false;
 
-    auto now = Clock::now();
-    float dt = std::chrono::duration<float>(now - last).count();
-    last = now;
-    if (o.max_frames > 0) dt = 1.0f / 60;  // a counted run steps like a headless one
-    engine.frame(dt);
-    ad_screen.sync();
-    ads.tick(std::min(dt, Engine::kMaxFrame));
-    if (mixer.is_open()) mixer.update(engine);
+  auto now = Clock::now();
+  float dt = std::chrono::duration<float>(now - last_).count();
+  last_ = now;
+  if (o_.max_frames > 0) dt = 1.0f / 60;  // a counted run steps like a headless one
+  if (!o_.replay)
+    engine_.frame(dt);
+  else if (!o_.replay())
+    return false;
+  ad_screen_.sync();
+  if (!o_.replay) ad_overlay().tick(std::min(dt, Engine::kMaxFrame));
+  if (mixer_.is_open()) mixer_.update(engine_);
 
-    int timeout = engine.app().sleep_timeout();
-    if (timeout != sleep_setting) {
-      if (timeout == -1)
-        SDL_DisableScreenSaver();
-      else
-        SDL_EnableScreenSaver();
-      sleep_setting = timeout;
-    }
-
-    int dw = 0, dh = 0;
-    window.drawable_size(dw, dh);
-    renderer.render(engine, dw, dh, 0);
-    if (input.take_screenshot_request()) {
-      std::string path = timestamped(o.screenshot_dir);
-      if (renderer.save_screenshot(path)) log::info("screenshot: " + path);
-    }
-    if (!o.final_screenshot.empty() && (o.max_frames > 0 && frame + 1 == o.max_frames))
-      renderer.save_screenshot(o.final_screenshot);
-    window.swap();
-    if (engine.quit_requested()) break;
-    // Without a vertical sync the loop would spin; hold it near 120 frames a second.
-    if (o.max_frames == 0 && SDL_GL_GetSwapInterval() == 0) {
-      float spent = std::chrono::duration<float>(Clock::now() - now).count();
-      if (spent < 1.0f / 120) SDL_Delay(static_cast<Uint32>((1.0f / 120 - spent) * 1000));
-    }
+  int timeout = engine_.app().sleep_timeout();
+  if (timeout != sleep_setting_) {
+    if (timeout == -1)
+      SDL_DisableScreenSaver();
+    else
+      SDL_EnableScreenSaver();
+    sleep_setting_ = timeout;
   }
 
+  int dw = 0, dh = 0;
+  window_.drawable_size(dw, dh);
+  renderer_.render(engine_, dw, dh, 0);
+  if (input_.take_record_request()) toggle_recording(o_.screenshot_dir);
+  if (input_.take_screenshot_request()) {
+    std::string path = timestamped(o_.screenshot_dir, ".png");
+    if (renderer_.save_screenshot(path)) log::info("screenshot: " + path);
+  }
+  if (!o_.final_screenshot.empty() && (o_.max_frames > 0 && frame_ + 1 == o_.max_frames))
+    renderer_.save_screenshot(o_.final_screenshot);
+  window_.swap();
+  ++frame_;
+  if (engine_.quit_requested()) return false;
+  // Without a vertical sync the loop would spin; hold it near 120 frames a second.
+  if (o_.max_frames == 0 && SDL_GL_GetSwapInterval() == 0) {
+    float spent = std::chrono::duration<float>(Clock::now() - now).count();
+    if (spent < 1.0f / 120) SDL_Delay(static_cast<Uint32>((1.0f / 120 - spent) * 1000));
+  }
+  return true;
+}
+
+int WindowSession::finish() {
   render::set_screenshot_source(nullptr);
-  ads.interactive = false;
-  mixer.close();
+  ad_overlay().interactive = false;
+  mixer_.close();
   return 0;
+}
+
+}  // namespace
+
+int run_window(Engine& engine, const WindowOptions& o) {
+  auto session = std::make_shared<WindowSession>(engine, o);
+  if (int code = session->open(); code != 0) return code;
+  return run_main_loop([session] { return session->frame(); },
+                       [session] { return session->finish(); });
 }
 
 }  // namespace kb::app

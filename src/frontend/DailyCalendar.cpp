@@ -1,6 +1,6 @@
 #include "frontend/DailyCalendar.h"
 
-#include <ctime>
+#include <cmath>
 
 #include "frontend/ScreenActions.h"
 #include "platform/engine/Engine.h"
@@ -11,11 +11,10 @@ using namespace kb;
 
 std::function<int32_t()> DailyCalendar::today = &DailyCalendar::local_day_number;
 
+// The engine's clock, not the machine's: a replay sees the day the session saw.
 int32_t DailyCalendar::local_day_number() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return static_cast<int32_t>((now + local.tm_gmtoff) / 86400);
+  Engine& e = engine();
+  return static_cast<int32_t>(std::floor((e.wall_clock() + e.utc_offset()) / 86400));
 }
 
 void DailyCalendar::describe(Describer& d) {

@@ -10,6 +10,10 @@ using namespace kb;
 
 Ref<LevelManagerScript> LevelManagerScript::instance;
 
+namespace {
+constexpr const char* kStartMarker = "Start";
+}
+
 void LevelManagerScript::describe(Describer& d) {
   d.field("Levels", Levels);
   d.field("Players", Players);
@@ -46,8 +50,15 @@ void LevelManagerScript::start() {
   GameObject* vehicle = Players[v].get();
   if (!vehicle) return;
   vehicle->set_active(true);
-  GameObject* marker = SaveObject ? SaveObject->child(0) : nullptr;
-  if (!marker) return;
+  if (!SaveObject) return;
+  // The first child of a level is its start marker; any other object there (a road piece)
+  // would put the vehicle inside it.
+  GameObject* marker = SaveObject->child(0);
+  if (!marker || marker->name() != kStartMarker) {
+    log::error("level '" + SaveObject->name() + "' has no start marker (a first child named '" +
+               kStartMarker + "'); the vehicle stays where the scene places it");
+    return;
+  }
   vehicle->set_world_position(marker->world_position());
   vehicle->set_world_rotation(marker->world_rotation());
 }

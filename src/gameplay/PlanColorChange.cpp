@@ -2,6 +2,7 @@
 
 #include "gameplay/Levels.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/MeshRenderer.h"
 #include "platform/engine/PrefStore.h"
 #include "state/Keys.h"
@@ -16,5 +17,11 @@ void PlanColorChange::start() {
   if (!renderer) return;
   int k = levels::vehicle_index(prefs().get_int(keys::Currentlevel),
                                 static_cast<int>(PlanTexture.size()));
-  renderer->material_instance()->texture = PlanTexture[k].shared();
+  Material* own = renderer->material_instance();
+  if (!own) {
+    log::error("PlanColorChange on '" + game_object().name() +
+               "': its MeshRenderer has no material to put the plan texture on");
+    return;
+  }
+  own->texture = PlanTexture[k].shared();
 }

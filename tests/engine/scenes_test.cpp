@@ -92,12 +92,7 @@ TEST_F(Scenes, PrefabIncludesAreRelativeToTheirRoot) {
 
 TEST_F(Scenes, BackgroundLoadParsesOnAWorkerAndWaitsForActivation) {
   ASSERT_EQ(t.load("First"), "");
-  auto op = t->load_scene_async("Second");
-  op->set_allow_activation(false);
-  for (int i = 0; i < 200 && op->progress() < 0.9f; ++i) {
-    t.step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  auto op = t.start_held_load("Second", 200);
   EXPECT_FLOAT_EQ(op->progress(), 0.9f);
   t.step(5);
   EXPECT_FLOAT_EQ(op->progress(), 0.9f);

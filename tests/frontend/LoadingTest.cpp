@@ -76,8 +76,11 @@ TEST(Loading, ALoadThatIsDoneFillsTheBarInOneSecondThenSwitches) {
   ASSERT_EQ(f.t.load_text(loading_scene("DriverTest"), "Loading"), "");
   f.t.step();
   std::shared_ptr<kb::AsyncSceneLoad> load = f.t->current_async_load();
-  for (int i = 0; i < 500 && load->progress() < 0.9f; ++i)
+  // Frames see the worker at their start: step until one has seen it done.
+  for (int i = 0; i < 500 && load->progress() < 0.9f; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    f.t.step();
+  }
   ASSERT_GE(load->progress(), 0.9f);
   // Start the bar over at a step that finds the load done.
   auto* screen = f.t.get<Loading>("Canvas");

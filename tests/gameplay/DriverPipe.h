@@ -48,6 +48,7 @@ class DriverPipe {
     }
   }
   bool running() const { return pid_ > 0 && to_ && from_; }
+  pid_t pid() const { return pid_; }
 
   // Sends one command and returns its answer ({"ok":false} when the program is gone).
   nlohmann::json send(const nlohmann::json& command) {

@@ -1,12 +1,6 @@
 #include "platform/engine/Application.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <netinet/in.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,23 +9,11 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/Device.h"
 #include "platform/engine/Log.h"
-
-extern char** environ;
 
 namespace kb {
 namespace {
-
-// Children handed an address to; reaped without ever blocking the caller.
-std::vector<pid_t>& opener_children() {
-  static std::vector<pid_t> pids;
-  return pids;
-}
-
-void reap_openers() {
-  auto& pids = opener_children();
-  std::erase_if(pids, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
-}
 
 bool ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool ascii_digit(char c) { return c >= '0' && c <= '9'; }
@@ -72,33 +54,6 @@ std::string printable(std::string_view s) {
   return out;
 }
 
-bool link_local(const sockaddr* addr) {
-  if (addr->sa_family == AF_INET) {
-    uint32_t a = ntohl(reinterpret_cast<const sockaddr_in*>(addr)->sin_addr.s_addr);
-    return (a >> 16) == 0xA9FE;  // 169.254/16
-  }
-  const auto* a6 = reinterpret_cast<const sockaddr_in6*>(addr);
-  return IN6_IS_ADDR_LINKLOCAL(&a6->sin6_addr);
-}
-
-// True when some interface other than loopback is up, running and has a routable address.
-bool interface_connected() {
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return false;
-  bool found = false;
-  for (ifaddrs* i = list; i && !found; i = i->ifa_next) {
-    if (!i->ifa_addr) continue;
-    int family = i->ifa_addr->sa_family;
-    if (family != AF_INET && family != AF_INET6) continue;
-    unsigned flags = i->ifa_flags;
-    if (!(flags & IFF_UP) || !(flags & IFF_RUNNING) || (flags & IFF_LOOPBACK)) continue;
-    if (link_local(i->ifa_addr)) continue;
-    found = true;
-  }
-  freeifaddrs(list);
-  return found;
-}
-
 std::string utc_now_iso() {
   using namespace std::chrono;
   auto now = system_clock::now();
@@ -112,30 +67,6 @@ std::string utc_now_iso() {
   return buf;
 }
 
-// Hands the address to the desktop opener as a single argument and does not wait.
-bool spawn_opener(const std::string& url) {
-  reap_openers();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  // The opener must not read our input or write into our output (the driver's protocol).
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  // Nor keep the save file's lock or any other descriptor of ours (the browser it starts
-  // may outlive the game and would hold the lock).
-  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-  std::string program = "xdg-open";
-  char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    log::warning(std::string("Could not start xdg-open: ") + std::strerror(rc));
-    return false;
-  }
-  opener_children().push_back(pid);
-  return true;
-}
-
 }  // namespace
 
 Application::Application(std::string analytics_path, bool offline, bool launch_urls)
@@ -143,7 +74,7 @@ Application::Application(std::string analytics_path, bool offline, bool launch_u
   if (offline) override_ = false;
 }
 
-Application::~Application() { reap_openers(); }
+Application::~Application() { device::reap_openers(); }
 
 bool Application::open_url(std::string_view url) {
   std::string scheme = scheme_of(url);
@@ -156,15 +87,19 @@ bool Application::open_url(std::string_view url) {
     return false;
   }
   bool opened = true;
-  if (launch_urls_) opened = spawn_opener(std::string(url));
+  if (launch_urls_) opened = device::open_url(std::string(url));
   urls_.push_back({std::string(url), opened});
   return opened;
 }
 
 Application::Reachability Application::reachability() const {
-  if (override_) return *override_ ? Reachability::ViaLocalAreaNetwork : Reachability::NotReachable;
-  return interface_connected() ? Reachability::ViaLocalAreaNetwork : Reachability::NotReachable;
+  bool on = override_ ? *override_ : machine_reachable();
+  return on ? Reachability::ViaLocalAreaNetwork : Reachability::NotReachable;
 }
+
+bool Application::machine_reachable() const { return pinned_ ? *pinned_ : look_at_machine(); }
+
+bool Application::look_at_machine() const { return device::network_connected(); }
 
 void Application::set_sleep_timeout(int seconds) { sleep_timeout_ = seconds; }
 

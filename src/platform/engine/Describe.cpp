@@ -2,12 +2,32 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <mutex>
 
 #include "platform/engine/Log.h"
 
 namespace kb {
+
+std::string FieldRange::check(const Value& v) const {
+  if (v.is_array()) {
+    for (size_t i = 0; i < v.as_array().size(); ++i)
+      if (std::string e = check(v.as_array()[i]); !e.empty())
+        return "entry " + std::to_string(i) + ": " + e;
+    return {};
+  }
+  if (!v.is_number()) return {};  // the type check says what is wrong
+  double d = v.as_number();
+  if (above_min ? d > min && d <= max : d >= min && d <= max) return {};
+  char buf[128];
+  if (above_min)
+    std::snprintf(buf, sizeof buf, "%g is out of range: above %g and at most %g", d, min, max);
+  else
+    std::snprintf(buf, sizeof buf, "%g is out of range: %g to %g", d, min, max);
+  return buf;
+}
+
 namespace field_detail {
 
 std::string expect(const char* what, const Value& v) {
@@ -24,7 +44,10 @@ std::string convert(const Value& v, int& out) {
 }
 std::string convert(const Value& v, float& out) {
   if (!v.is_number()) return expect("a number", v);
-  out = static_cast<float>(v.as_number());
+  double d = v.as_number();
+  if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
+    return "expected a number within the float range, got " + std::to_string(d);
+  out = static_cast<float>(d);
   return {};
 }
 std::string convert(const Value& v, bool& out) {
@@ -47,7 +70,7 @@ static std::string numbers(const Value& v, float* out, size_t min, size_t max, c
     return expect(what, v);
   for (size_t i = 0; i < v.as_array().size(); ++i) {
     if (!v.as_array()[i].is_number()) return expect(what, v);
-    out[i] = static_cast<float>(v.as_array()[i].as_number());
+    if (auto e = convert(v.as_array()[i], out[i]); !e.empty()) return e;
   }
   return {};
 }
@@ -148,7 +171,9 @@ std::string asset_set(std::shared_ptr<Asset>& out, AssetKind kind, const Value& 
 
 std::string Arg<int>::from(const Value& v, FieldContext&, int& out) {
   if (v.is_number()) {
-    out = static_cast<int>(v.as_number());
+    double d = v.as_number();
+    if (!(d > -2147483649.0 && d < 2147483648.0)) return expect("an int32", v) + " out of range";
+    out = static_cast<int>(d);
     return {};
   }
   if (v.is_string()) {
@@ -161,13 +186,7 @@ std::string Arg<int>::from(const Value& v, FieldContext&, int& out) {
   }
   return expect("an integer", v);
 }
-std::string Arg<float>::from(const Value& v, FieldContext&, float& out) {
-  if (v.is_number()) {
-    out = static_cast<float>(v.as_number());
-    return {};
-  }
-  return expect("a number", v);
-}
+std::string Arg<float>::from(const Value& v, FieldContext&, float& out) { return convert(v, out); }
 std::string Arg<bool>::from(const Value& v, FieldContext&, bool& out) {
   if (v.is_bool()) {
     out = v.as_bool();

@@ -3,8 +3,10 @@
 // callable by name. It serves the content loader, template copies, delayed calls,
 // button bindings and the automation driver.
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -33,14 +35,32 @@ class HandleRemap {
   virtual Handle map(Handle h) const = 0;
 };
 
+// The numbers a field accepts (each number of a vector or list): above or from min, up to max.
+struct FieldRange {
+  double min = -std::numeric_limits<double>::max();
+  double max = std::numeric_limits<double>::max();
+  bool above_min = false;  // min itself is refused
+
+  static FieldRange positive(double max) { return {0, max, true}; }
+  static FieldRange between(double min, double max) { return {min, max, false}; }
+  // Empty when every number of v is in range; otherwise what is wrong.
+  std::string check(const Value& v) const;
+};
+
 struct FieldInfo {
   std::string name;
   size_t offset = 0;
   std::string type_label;  // "int", "float[]", "GameObject", "AudioSource", "Material"
   Value (*get)(const void* field, FieldContext& ctx) = nullptr;
-  // Empty result = done; otherwise what is wrong with the value.
-  std::string (*set)(void* field, const Value& value, FieldContext& ctx) = nullptr;
+  // Empty result = done; otherwise what is wrong with the value (the field is then unchanged).
+  std::string set(void* field, const Value& value, FieldContext& ctx) const {
+    if (range)
+      if (std::string e = range->check(value); !e.empty()) return e;
+    return set_unchecked(field, value, ctx);
+  }
+  std::string (*set_unchecked)(void* field, const Value& value, FieldContext& ctx) = nullptr;
   void (*copy)(void* dst, const void* src, const HandleRemap& remap) = nullptr;
+  std::optional<FieldRange> range;
 };
 
 struct MethodInfo {
@@ -265,6 +285,15 @@ class Describer {
  public:
   Describer(TypeInfo& info, const Component* base) : info_(info), base_(base) {}
 
+  // A number field (or vector, or list of numbers) that refuses values out of range, from
+  // content and the driver alike.
+  template <class F>
+  void field(const char* name, F& member, FieldRange range) {
+    field(name, member);
+    for (auto& f : info_.fields)
+      if (f.name == name) f.range = range;
+  }
+
   template <class F>
   void field(const char* name, F& member) {
     using T = field_detail::Traits<std::remove_const_t<F>>;
@@ -274,7 +303,7 @@ class Describer {
                                    reinterpret_cast<const char*>(base_));
     f.type_label = T::label();
     f.get = [](const void* p, FieldContext& ctx) { return T::get(*static_cast<const F*>(p), ctx); };
-    f.set = [](void* p, const Value& v, FieldContext& ctx) {
+    f.set_unchecked = [](void* p, const Value& v, FieldContext& ctx) {
       return T::set(*static_cast<F*>(p), v, ctx);
     };
     f.copy = [](void* d, const void* s, const HandleRemap& m) {

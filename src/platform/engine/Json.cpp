@@ -2,9 +2,35 @@
 
 namespace kb {
 
+JsonDepthError::JsonDepthError()
+    : std::runtime_error("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels") {}
+
+size_t find_too_deep(std::string_view text) {
+  int depth = 0;
+  bool in_string = false, escaped = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (in_string) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string_view::npos;
+}
+
 namespace {
 template <class J>
-Value convert_json(const J& j) {
+Value convert_json(const J& j, int depth = 0) {
   switch (j.type()) {
     case J::value_t::null:
       return {};
@@ -18,16 +44,18 @@ Value convert_json(const J& j) {
     case J::value_t::string:
       return Value(j.template get<std::string>());
     case J::value_t::array: {
+      if (depth >= kMaxJsonDepth) throw JsonDepthError();
       std::vector<Value> a;
       a.reserve(j.size());
-      for (auto& e : j) a.push_back(convert_json(e));
+      for (auto& e : j) a.push_back(convert_json(e, depth + 1));
       return Value(std::move(a));
     }
     case J::value_t::object: {
+      if (depth >= kMaxJsonDepth) throw JsonDepthError();
       Value::Members m;
       m.reserve(j.size());
       for (auto it = j.begin(); it != j.end(); ++it)
-        m.emplace_back(it.key(), convert_json(it.value()));
+        m.emplace_back(it.key(), convert_json(it.value(), depth + 1));
       return Value::object(std::move(m));
     }
     default:

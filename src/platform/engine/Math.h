@@ -9,6 +9,9 @@ namespace kb {
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDegToRad = kPi / 180.0f;
 constexpr float kRadToDeg = 180.0f / kPi;
+// Authored and driven positions stay within this many metres of the origin: far past any
+// course, and where float32 still places a body to the millimetre.
+constexpr float kMaxCoordinate = 100000.0f;
 
 struct Vec2 {
   float x = 0, y = 0;

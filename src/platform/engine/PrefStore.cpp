@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <utility>
 
 #include "platform/engine/Log.h"
@@ -20,8 +20,6 @@ namespace kb {
 namespace {
 
 constexpr const char* kMemory = ":memory:";
-// While a commit keeps failing, the writer retries this often even without new changes.
-constexpr auto kRetryInterval = std::chrono::seconds(1);
 
 // One prepared statement, finalized with its owner.
 class Statement {
@@ -82,6 +80,12 @@ bool same_value(const PrefStore::Kind kind, int32_t i, float f, int32_t oi, floa
   return std::bit_cast<uint32_t>(f) == std::bit_cast<uint32_t>(of);
 }
 
+// A float row holds a widened float32; a finite value past the float range (written by another
+// tool) would read as infinity.
+bool fits_float(double d) {
+  return std::isinf(d) || std::fabs(d) <= std::numeric_limits<float>::max();
+}
+
 const char* kind_name(PrefStore::Kind kind) {
   return kind == PrefStore::Kind::Int ? "an int" : "a float";
 }
@@ -95,6 +99,7 @@ struct PrefStore::Db {
   Statement upsert, begin, commit, rollback;
   Map pending;  // writes of failed commits, retried with the next attempt
   uint64_t pending_seq = 0;
+  uint64_t pending_frame = 0;
   uint64_t failures_in_row = 0;
 
   ~Db() {
@@ -128,7 +133,7 @@ PrefStore::PrefStore(std::string path) : path_(std::move(path)) {
   try {
     if (path_ != kMemory) lock_file();
     open_database();
-    writer_ = std::thread(&PrefStore::writer_loop, this);
+    start_writer();
   } catch (...) {
     db_.reset();
     if (lock_fd_ >= 0) ::close(lock_fd_);
@@ -138,36 +143,9 @@ PrefStore::PrefStore(std::string path) : path_(std::move(path)) {
 
 PrefStore::~PrefStore() {
   end_frame();  // writes made after the last frame are saved too
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_one();
-  writer_.join();
+  stop_writer();
   db_.reset();
-  // Closing the descriptor releases the lock; the lock file itself stays, so two starting copies
-  // can never lock two different files.
-  if (lock_fd_ >= 0) ::close(lock_fd_);
-}
-
-// An advisory lock on a file beside the save. The kernel drops it when the process dies, however
-// it dies, so a killed game never locks the player out.
-void PrefStore::lock_file() {
-  std::string lock_path = path_ + ".lock";
-  int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    throw PrefStoreError("cannot create the lock file " + lock_path + ": " + std::strerror(errno));
-  }
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    int err = errno;
-    ::close(fd);
-    if (err == EWOULDBLOCK) {
-      throw PrefStoreError("the save file " + path_ +
-                           " is in use by another running copy of the game");
-    }
-    throw PrefStoreError("cannot lock the save file " + lock_path + ": " + std::strerror(err));
-  }
-  lock_fd_ = fd;
+  if (lock_fd_ >= 0) ::close(lock_fd_);  // releases the lock
 }
 
 void PrefStore::open_database() {
@@ -303,7 +281,8 @@ bool PrefStore::try_load(std::string& reason) {
         sqlite3_column_int64(s, 2) <= INT32_MAX) {
       v.kind = Kind::Int;
       v.i = static_cast<int32_t>(sqlite3_column_int64(s, 2));
-    } else if (kind == 1 && (value_type == SQLITE_FLOAT || value_type == SQLITE_INTEGER)) {
+    } else if (kind == 1 && (value_type == SQLITE_FLOAT || value_type == SQLITE_INTEGER) &&
+               fits_float(sqlite3_column_double(s, 2))) {
       v.kind = Kind::Float;
       v.f = static_cast<float>(sqlite3_column_double(s, 2));
     } else {
@@ -342,6 +321,8 @@ void PrefStore::move_aside(const std::string& reason) {
     }
   }
   moved_aside_ = target;
+  // The lock went with the moved file: the new one at the same name is locked before use.
+  lock_file();
   kb::log::error("the save file " + path_ + " is not a valid store (" + reason + "); moved it to " +
                  target + " and started an empty store");
 }
@@ -349,15 +330,17 @@ void PrefStore::move_aside(const std::string& reason) {
 void PrefStore::create_schema() {
   Db& d = *db_;
   {
-    Statement mode(d.db, "PRAGMA journal_mode=WAL");
+    std::string wanted = journal_mode();
+    Statement mode(d.db, ("PRAGMA journal_mode=" + wanted).c_str());
     std::string got;
     if (sqlite3_step(mode.get()) == SQLITE_ROW) {
       got = reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0));
     }
-    // Without WAL (a file system without shared memory) commits stay atomic, only slower.
-    if (got != "wal" && path_ != kMemory) {
-      kb::log::warning("the save file " + path_ + " cannot use a write-ahead log; journal mode " +
-                       (got.empty() ? d.error() : got));
+    // In another journal mode (a file system without shared memory has no WAL) commits stay
+    // atomic, only slower.
+    if (got != wanted && path_ != kMemory) {
+      kb::log::warning("the save file " + path_ + " cannot use journal mode " + wanted +
+                       "; journal mode " + (got.empty() ? d.error() : got));
     }
   }
   d.exec("PRAGMA synchronous=NORMAL");
@@ -453,9 +436,10 @@ std::vector<PrefStore::Entry> PrefStore::dump() const {
   return out;
 }
 
-void PrefStore::end_frame() {
+void PrefStore::end_frame(uint64_t frame) {
+  last_frame_ = frame;
   if (dirty_.empty()) return;
-  Batch batch{handed_ + 1, {}};
+  Batch batch{handed_ + 1, frame, {}};
   batch.writes.reserve(dirty_.size());
   for (auto it : dirty_) {
     it->second.dirty = false;
@@ -467,67 +451,56 @@ void PrefStore::end_frame() {
     queue_.push_back(std::move(batch));
   }
   ++handed_;
-  wake_.notify_one();
+  wake_writer();
 }
 
-void PrefStore::flush() {
-  std::unique_lock lock(mutex_);
-  done_.wait(lock, [&] { return processed_ >= handed_; });
+uint64_t PrefStore::committed_frame() const {
+  // Frames that handed nothing over are on disk as soon as everything before them is.
+  if (committed_.load() == handed_) return last_frame_;
+  return committed_frame_.load();
 }
 
-void PrefStore::writer_loop() {
+// Commits the writes of these batches, with those of failed commits before them, in one
+// transaction; on failure they are kept for the next attempt.
+void PrefStore::write_out(std::vector<Batch>& batches) {
   Db& d = *db_;
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    auto ready = [&] { return !queue_.empty() || stopping_; };
-    if (d.pending.empty()) {
-      wake_.wait(lock, ready);
+  try {
+    // Batches that queued up while the disk was slow go out together; the newest value wins.
+    Map writes = std::move(d.pending);
+    d.pending.clear();
+    uint64_t last = d.pending_seq, last_frame = d.pending_frame;
+    for (Batch& b : batches) {
+      for (Write& w : b.writes) writes.insert_or_assign(std::move(w.key), w.value);
+      last = b.seq;
+      last_frame = b.frame;
+    }
+    if (writes.empty()) return;
+    auto t0 = std::chrono::steady_clock::now();
+    if (commit(writes)) {
+      auto ns = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                          std::chrono::steady_clock::now() - t0)
+                                          .count());
+      commits_.fetch_add(1);
+      commit_total_ns_.fetch_add(ns);
+      if (ns > commit_max_ns_.load()) commit_max_ns_.store(ns);
+      committed_frame_.store(last_frame);  // before committed_, which readers check first
+      committed_.store(last);
     } else {
-      wake_.wait_for(lock, kRetryInterval, ready);
+      d.pending = std::move(writes);
+      d.pending_seq = last;
+      d.pending_frame = last_frame;
     }
-    std::vector<Batch> batches;
-    batches.swap(queue_);
-    bool stop = stopping_;
-    lock.unlock();
-
-    try {
-      // Batches that queued up while the disk was slow go out together; the newest value wins.
-      Map writes = std::move(d.pending);
-      d.pending.clear();
-      uint64_t last = d.pending_seq;
-      for (Batch& b : batches) {
-        for (Write& w : b.writes) writes.insert_or_assign(std::move(w.key), w.value);
-        last = b.seq;
-      }
-      if (!writes.empty()) {
-        auto t0 = std::chrono::steady_clock::now();
-        if (commit(writes)) {
-          auto ns = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                              std::chrono::steady_clock::now() - t0)
-                                              .count());
-          commits_.fetch_add(1);
-          commit_total_ns_.fetch_add(ns);
-          if (ns > commit_max_ns_.load()) commit_max_ns_.store(ns);
-          committed_.store(last);
-        } else {
-          d.pending = std::move(writes);
-          d.pending_seq = last;
-        }
-      }
-    } catch (const std::exception& e) {
-      kb::log::error(std::string("save file writer: ") + e.what());
-    }
-
-    lock.lock();
-    if (!batches.empty()) processed_ = batches.back().seq;
-    done_.notify_all();
-    if (stop && queue_.empty()) break;
+  } catch (const std::exception& e) {
+    kb::log::error(std::string("save file writer: ") + e.what());
   }
-  lock.unlock();
-  if (!d.pending.empty()) {
-    kb::log::error("the save file " + path_ + " could not be written; " +
-                   std::to_string(d.pending.size()) + " changed values were not saved");
-  }
+}
+
+bool PrefStore::has_unsaved() const { return !db_->pending.empty(); }
+
+void PrefStore::report_unsaved() const {
+  if (!has_unsaved()) return;
+  kb::log::error("the save file " + path_ + " could not be written; " +
+                 std::to_string(db_->pending.size()) + " changed values were not saved");
 }
 
 // Writes one batch in one transaction. On failure the transaction is rolled back, the error is

@@ -1,7 +1,8 @@
 #pragma once
 // The save file: a persistent map from case-sensitive string keys to int32 or float32.
 // Reads come from memory; writes are visible at once and reach the disk from a writer
-// thread at the end of each frame, so the main thread never waits for the disk.
+// thread at the end of each frame, so the main thread never waits for the disk (in the
+// browser, commits run on the main thread and the page stores the file; PrefStoreWriterWeb.cpp).
 // Every member is called from one thread (the main thread); the writer thread is internal.
 #include <atomic>
 #include <condition_variable>
@@ -53,8 +54,9 @@ class PrefStore {
   std::optional<Kind> kind_of(std::string_view key) const;
   std::vector<Entry> dump() const;  // sorted by key
 
-  // Hands the keys changed since the last call to the writer thread. No change, no I/O.
-  void end_frame();
+  // Hands the keys changed since the last call to the writer thread, as the writes of the given
+  // frame. No change, no I/O.
+  void end_frame(uint64_t frame = 0);
   // Waits until the writer has dealt with everything handed over so far: committed, or failed
   // and kept for a retry (see failed_commits).
   void flush();
@@ -63,6 +65,9 @@ class PrefStore {
   // committed once it and every batch before it are in the file.
   uint64_t handed_batches() const { return handed_; }
   uint64_t committed_batches() const { return committed_.load(); }
+  // The last frame (as given to end_frame) whose writes, and every earlier frame's, are in the
+  // file: what a kill at this moment would keep.
+  uint64_t committed_frame() const;
   // Commit attempts the writer thread saw fail (disk full, I/O error). Failed writes are kept and
   // retried; they are lost only if the last attempt at close also fails.
   uint64_t failed_commits() const { return failed_.load(); }
@@ -92,19 +97,29 @@ class PrefStore {
   };
   struct Batch {
     uint64_t seq;
+    uint64_t frame;
     std::vector<Write> writes;
   };
   using Map = std::map<std::string, Value, std::less<>>;
 
-  void lock_file();
+  void lock_file();  // one per platform: PrefStoreLock*.cpp
   void open_database();
   bool try_load(std::string& reason);
   void move_aside(const std::string& reason);
   void create_schema();
   void set_value(std::string_view key, const Value& value);
   const Value* find_as(std::string_view key, Kind kind) const;
-  void writer_loop();
   bool commit(const Map& writes);
+  void write_out(std::vector<Batch>& batches);
+  bool has_unsaved() const;  // writes of failed commits wait for another attempt
+  void report_unsaved() const;
+  // Where commits run, one per platform (PrefStoreWriter*.cpp): a writer thread on the desktop,
+  // the main thread in the browser.
+  static const char* journal_mode();
+  void start_writer();
+  void wake_writer();  // batches were queued
+  void stop_writer();  // after the last batch
+  void writer_loop();
 
   std::string path_;
   std::string moved_aside_;
@@ -112,6 +127,7 @@ class PrefStore {
   std::vector<Map::iterator> dirty_;  // map nodes are stable, so iterators stay valid
   mutable std::unordered_set<std::string> warned_;
   uint64_t handed_ = 0;
+  uint64_t last_frame_ = 0;
 
   struct Db;
   std::unique_ptr<Db> db_;
@@ -125,6 +141,7 @@ class PrefStore {
   uint64_t processed_ = 0;  // last batch the writer has attempted
   bool stopping_ = false;
   std::atomic<uint64_t> committed_{0};
+  std::atomic<uint64_t> committed_frame_{0};
   std::atomic<uint64_t> failed_{0};
   std::atomic<uint64_t> commits_{0};
   std::atomic<uint64_t> commit_total_ns_{0};

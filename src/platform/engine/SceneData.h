@@ -62,6 +62,23 @@ struct ParseResult {
 // progress, when given, moves from 0 to 1 as the work is done.
 ParseResult parse_scene_file(const std::filesystem::path& content_dir, const std::string& scene,
                              std::atomic<float>* progress = nullptr);
+
+// The same work in pieces, for a background load (Job): the scene's own file, the files it
+// includes, then the walk that checks everything and makes the scene's data.
+class SceneParse {
+ public:
+  SceneParse(std::filesystem::path content_dir, std::string scene,
+             std::atomic<float>* progress = nullptr);
+  ~SceneParse();
+  // Does the next piece: the included files one at a time for about budget_ms, or with no
+  // budget (0) all of them, several at once. False once the result is ready.
+  bool step(double budget_ms);
+  ParseResult result();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 // Parses scene JSON text (tests); `file` names it in errors.
 ParseResult parse_scene_text(const std::filesystem::path& content_dir, const std::string& text,
                              const std::string& file);

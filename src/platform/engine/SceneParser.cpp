@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -9,6 +11,7 @@
 
 #include "platform/engine/Json.h"
 #include "platform/engine/SceneData.h"
+#include "platform/engine/Workers.h"
 
 namespace kb {
 namespace {
@@ -33,25 +36,39 @@ std::string read_text(const std::filesystem::path& path, bool& ok) {
   return ss.str();
 }
 
+// file:line:col of a byte offset.
+std::string place(const std::string& text, const std::string& file, size_t offset) {
+  size_t line = 1, col = 1;
+  size_t end = std::min(offset, text.size());
+  for (size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      col = 1;
+    } else {
+      ++col;
+    }
+  }
+  return file + ":" + std::to_string(line) + ":" + std::to_string(col);
+}
+
+// Every way the text can fail to be JSON the parser can walk becomes a ContentError, so no
+// load, on the main thread or a worker, ends the game over a bad file.
 json parse_json(const std::string& text, const std::string& file) {
+  if (size_t at = find_too_deep(text); at != std::string::npos)
+    throw ContentError{place(text, file, at) + ": nested deeper than " +
+                       std::to_string(kMaxJsonDepth) + " levels"};
   try {
     return json::parse(text);
   } catch (const json::parse_error& e) {
-    size_t line = 1, col = 1;
-    size_t end = std::min<size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
-    for (size_t i = 0; i < end; ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        col = 1;
-      } else {
-        ++col;
-      }
-    }
     std::string what = e.what();
     // nlohmann prefixes "[json.exception.parse_error.101] parse error at line ..., column ...: "
     if (auto p = what.find(": "); p != std::string::npos) what = what.substr(p + 2);
-    throw ContentError{file + ":" + std::to_string(line) + ":" + std::to_string(col) +
+    throw ContentError{place(text, file, e.byte == 0 ? 0 : e.byte - 1) +
                        ": malformed JSON: " + what};
+  } catch (const json::exception& e) {  // a number past the double range
+    std::string what = e.what();
+    if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+    throw ContentError{file + ": malformed JSON: " + what};
   }
 }
 
@@ -120,8 +137,15 @@ struct ConvertedPrefab {
   std::shared_ptr<const ObjectData> object;
   std::vector<std::string> asset_files;  // content-relative, in reading order
   std::vector<Stamp> stamps;             // every file read for it
+  int depth = 0;                         // levels of objects, its root the first
   std::shared_ptr<const PrefabData> as_asset;
 };
+
+int depth_of(const ObjectData& o) {
+  int deepest = 0;
+  for (auto& c : o.children) deepest = std::max(deepest, depth_of(c));
+  return deepest + 1;
+}
 std::mutex converted_mutex;
 std::map<std::string, std::shared_ptr<ConvertedPrefab>> converted_cache;
 
@@ -137,42 +161,19 @@ std::shared_ptr<ConvertedPrefab> converted(const std::string& path) {
 }
 
 // Collects the prefab paths a scene includes directly.
-void collect_includes(const json& j, std::vector<std::string>& out) {
+// Parsed text never nests past kMaxJsonDepth; the bound keeps the walk safe on any tree.
+void collect_includes(const json& j, std::vector<std::string>& out, int depth = 0) {
+  if (depth >= kMaxJsonDepth) return;
   if (j.is_object()) {
     for (auto it = j.begin(); it != j.end(); ++it) {
       if (it.key() == "include" && it.value().is_string())
         out.push_back(it.value().get<std::string>());
       else
-        collect_includes(it.value(), out);
+        collect_includes(it.value(), out, depth + 1);
     }
   } else if (j.is_array()) {
-    for (auto& e : j) collect_includes(e, out);
+    for (auto& e : j) collect_includes(e, out, depth + 1);
   }
-}
-
-// Parses the files a scene includes on a few threads ahead of the walk that reads them in
-// order: a gameplay scene includes one file per level. Errors are left for the walk to
-// report in its own order.
-void prefetch_includes(const json& root, const std::filesystem::path& dir) {
-  std::vector<std::string> paths;
-  collect_includes(root, paths);
-  std::sort(paths.begin(), paths.end());
-  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-  if (paths.size() < 8) return;
-  unsigned threads = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i; (i = next++) < paths.size();) {
-      try {
-        included_file(dir / paths[i], paths[i]);
-      } catch (const ContentError&) {
-      }
-    }
-  };
-  std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
-  work();
-  for (auto& t : pool) t.join();
 }
 
 class Parser {
@@ -211,7 +212,12 @@ class Parser {
   // (its asset blocks read again into this scene), or converted now.
   std::shared_ptr<ConvertedPrefab> prefab_file(const std::string& rel, const std::string& file,
                                                const std::string& where) {
-    if (stack_.count(rel)) fail(file, where, "prefab '" + rel + "' includes itself");
+    if (auto in = std::find(stack_.begin(), stack_.end(), rel); in != stack_.end()) {
+      if (in + 1 == stack_.end()) fail(file, where, "prefab '" + rel + "' includes itself");
+      std::string chain;
+      for (auto it = in; it != stack_.end(); ++it) chain += "'" + *it + "' -> ";
+      fail(file, where, "prefabs include each other: " + chain + "'" + rel + "'");
+    }
     std::shared_ptr<ConvertedPrefab> entry;
     if (auto here = cache_.find(rel); here != cache_.end()) {
       entry = here->second;
@@ -226,6 +232,9 @@ class Parser {
       converted_cache[(dir_ / rel).string()] = entry;
       return entry;
     }
+    // Kept objects are not walked again: their nesting counts from here as it did then.
+    if (object_depth_ + entry->depth > kMaxJsonDepth)
+      fail(file, where, "objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     for (ConvertedPrefab* r : recording_) {
       r->stamps.insert(r->stamps.end(), entry->stamps.begin(), entry->stamps.end());
       r->asset_files.insert(r->asset_files.end(), entry->asset_files.begin(),
@@ -247,6 +256,14 @@ class Parser {
  private:
   ObjectData object(const json& j, const std::string& file, const std::string& where) {
     if (!j.is_object()) fail(file, where, "expected an object");
+    // Includes chain files together, so one file's bound on nesting is not enough here.
+    if (object_depth_ >= kMaxJsonDepth)
+      fail(file, where, "objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    ++object_depth_;
+    struct Leave {
+      int& depth;
+      ~Leave() { --depth; }
+    } leave{object_depth_};
     ObjectData o;
     if (j.contains("include")) {
       if (!j["include"].is_string()) fail(file, where + "/include", "expected a prefab path");
@@ -265,11 +282,11 @@ class Parser {
       else if (k == "active")
         o.active = boolean(v, file, at);
       else if (k == "position")
-        o.position = vec3(v, file, at);
+        o.position = coordinates(v, file, at);
       else if (k == "rotation")
         o.rotation = vec3(v, file, at);
       else if (k == "scale")
-        o.scale = vec3(v, file, at);
+        o.scale = coordinates(v, file, at);
       else if (k == "rect")
         o.components.insert(o.components.begin(), rect(v, file, at));
       else if (k == "components") {
@@ -326,11 +343,12 @@ class Parser {
     if (root.contains("assets") || root.contains("include_assets"))
       for (ConvertedPrefab* r : recording_) r->asset_files.push_back(rel);
     file_assets(root, pfile, true);
-    stack_.insert(rel);
+    stack_.push_back(rel);
     size_t before = out_.object_count;
     entry->object = std::make_shared<const ObjectData>(object(root["object"], pfile, "/object"));
+    entry->depth = depth_of(*entry->object);
     out_.object_count = before;  // counted by the caller, as for a kept one
-    stack_.erase(rel);
+    stack_.pop_back();
     recording_.pop_back();
     return entry;
   }
@@ -621,7 +639,9 @@ class Parser {
   }
   static float number(const json& v, const std::string& file, const std::string& at) {
     if (!v.is_number()) fail(file, at, std::string("expected a number, got ") + v.type_name());
-    return v.get<float>();
+    float f = 0;
+    if (auto e = field_detail::convert(from_json(v), f); !e.empty()) fail(file, at, e);
+    return f;
   }
   static int integer(const json& v, const std::string& file, const std::string& at) {
     if (!v.is_number_integer())
@@ -631,6 +651,14 @@ class Parser {
   static Vec3 vec3(const json& v, const std::string& file, const std::string& at) {
     if (!v.is_array() || v.size() != 3) fail(file, at, "expected [x, y, z]");
     return {number(v[0], file, at), number(v[1], file, at), number(v[2], file, at)};
+  }
+  // Positions and scales: within kMaxCoordinate of zero, where the physics stays exact enough.
+  static Vec3 coordinates(const json& v, const std::string& file, const std::string& at) {
+    Vec3 p = vec3(v, file, at);
+    for (float c : {p.x, p.y, p.z})
+      if (!(std::fabs(c) <= kMaxCoordinate))
+        fail(file, at, "a coordinate beyond " + std::to_string(int(kMaxCoordinate)) + " m");
+    return p;
   }
   static Color color(const json& v, const std::string& file, const std::string& at) {
     Color c;
@@ -647,7 +675,8 @@ class Parser {
   SceneData& out_;
   std::map<std::string, std::shared_ptr<ConvertedPrefab>> cache_;
   std::vector<ConvertedPrefab*> recording_;  // prefabs being converted, outermost first
-  std::set<std::string> stack_;
+  std::vector<std::string> stack_;           // prefabs being read, outermost first
+  int object_depth_ = 0;
   std::set<std::string> asset_files_;
   std::map<std::pair<int, std::string>, std::string> asset_origin_;
   std::vector<PendingTexture> pending_textures_;
@@ -703,6 +732,9 @@ ParseResult parse_scene_text(const std::filesystem::path& content_dir, const std
   } catch (const ContentError& e) {
     r.error = e.message;
     return r;
+  } catch (const std::exception& e) {
+    r.error = file + ": " + e.what();
+    return r;
   }
   r.data = std::move(data);
   return r;
@@ -710,34 +742,125 @@ ParseResult parse_scene_text(const std::filesystem::path& content_dir, const std
 
 ParseResult parse_scene_file(const std::filesystem::path& content_dir, const std::string& scene,
                              std::atomic<float>* progress) {
-  ParseResult r;
-  std::string file =
-      (std::filesystem::path("content") / "scenes" / (scene + ".json")).generic_string();
-  bool ok = false;
-  std::string text = read_text(content_dir / "scenes" / (scene + ".json"), ok);
-  if (!ok) {
-    r.error = file + ": the scene file cannot be read";
-    return r;
+  SceneParse parse(content_dir, scene, progress);
+  while (parse.step(0)) {
   }
-  if (progress) *progress = 0.2f;
+  return parse.result();
+}
+
+struct SceneParse::State {
+  enum class Stage { Read, Includes, Walk, Done };
+  std::filesystem::path dir;
+  std::string scene, file;
+  std::atomic<float>* progress;
+  Stage stage = Stage::Read;
+  json root;
+  // Files the scene includes, parsed ahead of the walk that reads them in order: a gameplay
+  // scene includes one file per level. Errors are left for the walk to report in its order.
+  std::vector<std::string> includes;
+  size_t next = 0;
+  ParseResult result;
+
+  void set_progress(float f) {
+    if (progress) *progress = f;
+  }
+  void read();
+  void parse_includes(double budget_ms);
+  void walk();
+};
+
+void SceneParse::State::read() {
+  file = (std::filesystem::path("content") / "scenes" / (scene + ".json")).generic_string();
+  bool ok = false;
+  std::string text = read_text(dir / "scenes" / (scene + ".json"), ok);
+  if (!ok) throw ContentError{file + ": the scene file cannot be read"};
+  set_progress(0.2f);
+  root = parse_json(text, file);
+  collect_includes(root, includes);
+  std::sort(includes.begin(), includes.end());
+  includes.erase(std::unique(includes.begin(), includes.end()), includes.end());
+  // A few the walk reads as it meets them.
+  if (includes.size() < 8) includes.clear();
+}
+
+void SceneParse::State::parse_includes(double budget_ms) {
+  auto parse = [&](size_t i) {
+    try {
+      included_file(dir / includes[i], includes[i]);
+    } catch (...) {  // a worker must not end the game; the walk reports it in order
+    }
+  };
+  if (budget_ms <= 0) {
+    unsigned threads = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+    for_each_index(includes.size() - next, threads, [&](size_t i) { parse(next + i); });
+    next = includes.size();
+  } else {
+    auto start = std::chrono::steady_clock::now();
+    auto spent = [&] {
+      return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+          .count();
+    };
+    while (next < includes.size()) {
+      parse(next++);
+      if (spent() >= budget_ms) break;
+    }
+  }
+  set_progress(0.2f + 0.3f * (includes.empty() ? 1.0f : float(next) / float(includes.size())));
+}
+
+void SceneParse::State::walk() {
   auto data = std::make_shared<SceneData>();
   data->name = scene;
   data->file = file;
-  try {
-    json root = parse_json(text, file);
-    prefetch_includes(root, content_dir);
-    if (progress) *progress = 0.5f;
-    Parser p(content_dir, *data);
-    p.progress_ = progress;
-    p.scene(root, file);
-  } catch (const ContentError& e) {
-    r.error = e.message;
-    return r;
-  }
-  if (progress) *progress = 1.0f;
-  r.data = std::move(data);
-  return r;
+  Parser p(dir, *data);
+  p.progress_ = progress;
+  p.scene(root, file);
+  root = json();
+  set_progress(1.0f);
+  result.data = std::move(data);
 }
+
+SceneParse::SceneParse(std::filesystem::path content_dir, std::string scene,
+                       std::atomic<float>* progress)
+    : state_(std::make_unique<State>()) {
+  state_->dir = std::move(content_dir);
+  state_->scene = std::move(scene);
+  state_->progress = progress;
+}
+
+SceneParse::~SceneParse() = default;
+
+bool SceneParse::step(double budget_ms) {
+  State& s = *state_;
+  using Stage = State::Stage;
+  try {
+    switch (s.stage) {
+      case Stage::Read:
+        s.read();
+        s.stage = Stage::Includes;
+        return true;
+      case Stage::Includes:
+        s.parse_includes(budget_ms);
+        if (s.next >= s.includes.size()) s.stage = Stage::Walk;
+        return true;
+      case Stage::Walk:
+        s.walk();
+        s.stage = Stage::Done;
+        return false;
+      case Stage::Done:
+        return false;
+    }
+  } catch (const ContentError& e) {
+    s.result.error = e.message;
+    s.stage = Stage::Done;
+  } catch (const std::exception& e) {
+    s.result.error = s.file + ": " + e.what();
+    s.stage = Stage::Done;
+  }
+  return false;
+}
+
+ParseResult SceneParse::result() { return std::move(state_->result); }
 
 BuildIndex read_build_index(const std::filesystem::path& content_dir) {
   BuildIndex b;
@@ -767,6 +890,8 @@ BuildIndex read_build_index(const std::filesystem::path& content_dir) {
     }
   } catch (const ContentError& e) {
     b.error = e.message;
+  } catch (const std::exception& e) {
+    b.error = file + ": " + e.what();
   }
   return b;
 }

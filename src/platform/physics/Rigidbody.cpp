@@ -7,7 +7,8 @@
 namespace kb {
 
 void Rigidbody::describe(Describer& d) {
-  d.field("mass", mass);
+  // A body needs a mass to be pushed by; past a thousand tonnes the solver loses the car.
+  d.field("mass", mass, FieldRange::positive(1e6));
   d.field("is_kinematic", is_kinematic);
   d.field("freeze_rotation", freeze_rotation);
   d.field("use_ccd", use_ccd);

@@ -1,9 +1,12 @@
 #include "platform/render/Renderer.h"
 
 #include <stb_image_write.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/engine/AdOverlay.h"
@@ -141,15 +144,35 @@ void to_rgb(const uint8_t* rgba, int width, int height, bool flip, std::vector<u
   }
 }
 
+// stbi_write_png ignores failed writes, so a full disk would leave a cut file behind an answer
+// of success: the bytes go through our own checked file instead.
 bool write_rgb_png(const std::string& path, int width, int height, const uint8_t* rgb) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    log::error("screenshot: cannot write '" + path + "': " + std::strerror(errno));
+    return false;
+  }
+  struct Sink {
+    std::FILE* f;
+    int error = 0;
+  } sink{f};
+  auto put = [](void* ctx, void* data, int size) {
+    auto* s = static_cast<Sink*>(ctx);
+    if (!s->error && std::fwrite(data, 1, size_t(size), s->f) != size_t(size)) s->error = errno;
+  };
   // Every row takes the "sub" filter, which suits rendered pictures and spares stb
   // trying all five per row.
   stbi_write_force_png_filter = 1;
-  if (!stbi_write_png(path.c_str(), width, height, 3, rgb, width * 3)) {
-    log::error("screenshot: cannot write '" + path + "'");
-    return false;
-  }
-  return true;
+  bool encoded = stbi_write_png_to_func(put, &sink, width, height, 3, rgb, width * 3) != 0;
+  if (std::fflush(f) != 0 && !sink.error) sink.error = errno;
+  struct stat st {};
+  bool regular = ::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+  if (std::fclose(f) != 0 && !sink.error) sink.error = errno;
+  if (encoded && !sink.error) return true;
+  if (regular) std::remove(path.c_str());  // a cut picture is worth nothing
+  log::error("screenshot: cannot write '" + path +
+             "': " + (sink.error ? std::strerror(sink.error) : "the PNG encoder failed"));
+  return false;
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-// The one place the stb libraries' implementations are compiled.
+// The one place the stb libraries' implementations are compiled. Where the platform has
+// libdeflate (not the web page), PNGs are deflated by it.
+#if KB_LIBDEFLATE
 #include <libdeflate.h>
 
 #include <cstdlib>
@@ -35,6 +37,7 @@ unsigned char* deflate_for_png(unsigned char* data, int length, int* out_length,
 }  // namespace
 
 #define STBIW_ZLIB_COMPRESS deflate_for_png
+#endif
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_FAILURE_USERMSG
 #include <stb_image.h>

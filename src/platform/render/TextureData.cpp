@@ -11,6 +11,8 @@ namespace kb::render {
 
 namespace {
 
+constexpr int kMaxImageSide = 4096;
+
 uint8_t byte(float f) { return static_cast<uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 void put(Pixels& p, int x, int y, const Color& c) {
@@ -46,8 +48,8 @@ float value_noise(float x, float y, int period, uint32_t seed) {
 
 Pixels blank(int w, int h) {
   Pixels p;
-  p.width = std::clamp(w, 1, 4096);
-  p.height = std::clamp(h, 1, 4096);
+  p.width = std::clamp(w, 1, kMaxImageSide);
+  p.height = std::clamp(h, 1, kMaxImageSide);
   p.rgba.assign(size_t(p.width) * p.height * 4, 255);
   return p;
 }
@@ -101,6 +103,13 @@ Pixels texture_pixels(const Texture& t, const std::filesystem::path& content_dir
   if (t.file.empty()) return generate_pixels(t);
   std::filesystem::path path = content_dir / t.file;
   int w = 0, h = 0, n = 0;
+  // The header is read first: a picture past the cap would decode to gigabytes.
+  if (stbi_info(path.string().c_str(), &w, &h, &n) && (w > kMaxImageSide || h > kMaxImageSide)) {
+    log::error("texture '" + t.name() + "': '" + t.file + "' is " + std::to_string(w) + " x " +
+               std::to_string(h) + " pixels, more than " + std::to_string(kMaxImageSide) +
+               " on a side");
+    return missing_file();
+  }
   unsigned char* data = stbi_load(path.string().c_str(), &w, &h, &n, 4);
   if (!data) {
     log::error("texture '" + t.name() + "': cannot read '" + t.file +

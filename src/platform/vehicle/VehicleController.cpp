@@ -23,7 +23,9 @@ bool is_front(int wheel) { return wheel < 2; }
 }  // namespace
 
 void VehicleController::describe(Describer& d) {
-  d.field("wheel_radius", wheel_radius);
+  // A wheel of radius 0 puts the chassis at NaN; forces past 1 MN (a hundred times the
+  // strongest car) fling it kilometres in a step.
+  d.field("wheel_radius", wheel_radius, FieldRange::positive(5));
   d.field("front_suspension", front_suspension);
   d.field("rear_suspension", rear_suspension);
   d.field("suspension_stiffness", suspension_stiffness);
@@ -35,8 +37,8 @@ void VehicleController::describe(Describer& d) {
   d.field("half_track", half_track);
   d.field("mount_height", mount_height);
   d.field("wheels", wheels);
-  d.field("engine_force", engine_force);
-  d.field("brake_force", brake_force);
+  d.field("engine_force", engine_force, FieldRange::between(0, 1e6));
+  d.field("brake_force", brake_force, FieldRange::between(0, 1e6));
   d.field("idle_brake", idle_brake);
   d.field("max_steer", max_steer);
   d.field("steer_speed", steer_speed);

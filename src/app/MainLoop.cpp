@@ -1,0 +1,11 @@
+#include "app/MainLoop.h"
+
+namespace kb::app {
+
+int run_main_loop(std::function<bool()> frame, std::function<int()> finish) {
+  while (frame()) {
+  }
+  return finish();
+}
+
+}  // namespace kb::app
