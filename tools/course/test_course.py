@@ -12,11 +12,14 @@ from geometry import Box, Path, box_gap, point_box_distance, point_part_distance
 from layout import WALL_T, Course, CourseError  # noqa: E402
 from level_file import level_object  # noqa: E402
 from pilot import drive  # noqa: E402
+from vehicles import load_lineup  # noqa: E402
+import drivetrain  # noqa: E402
 import course as tool  # noqa: E402
 
 CAR = {"name": "Test", "body": "sedan", "color": "#ffffff", "width": 1.9, "length": 4.6,
-       "height": 1.5, "mass": 1250, "engine_force": 5600, "brake_force": 9500, "max_speed": 30,
-       "friction": 1.6, "max_steer": 32, "wheelbase": 2.7, "wheel_radius": 0.33, "drive": 0,
+       "height": 1.5, "mass": 1250, "engine_force": 7600, "brake_force": 9500,
+       "torque_curve": [[900, 0.8], [3400, 1.0], [5300, 0.92], [6200, 0.55]], "redline_rpm": 6200,
+       "gears": 5, "first_gear_speed": 10.0, "top_speed": 34, "drag": 0.8, "friction": 1.6, "max_steer": 32, "wheelbase": 2.7, "wheel_radius": 0.33, "drive": 0,
        "spec": {}}
 
 
@@ -203,6 +206,25 @@ class BayTest(unittest.TestCase):
         r = drive(c, CAR, max_time=60)
         self.assertFalse(r.finished)
         self.assertIsNone(r.hit)
+
+
+class GearboxTest(unittest.TestCase):
+    def test_every_vehicle_shifts_up_in_order_without_hunting_at_any_throttle(self):
+        # A gear spacing that drops the revs under the down-shift point after an up-shift
+        # would make the gearbox hunt between two gears.
+        for v in load_lineup(tool.CONTENT):
+            spec = drivetrain.spec_of(v)
+            for throttle in (0.3, 0.6, 1.0):
+                with self.subTest(vehicle=v["name"], throttle=throttle):
+                    p, speed, seen = drivetrain.Powertrain(), 0.0, [1]
+                    for _ in range(1500):
+                        f, r, d = p.step(spec, throttle, 0, False, speed, v["mass"],
+                                         v["wheel_radius"], 0.02)
+                        speed = drivetrain.advance(speed, f, r, d, v["mass"], 2, 0.02)
+                        if p.gear != seen[-1]:
+                            seen.append(p.gear)
+                    self.assertEqual(seen, list(range(1, len(seen) + 1)))
+                    self.assertGreater(len(seen), 2)
 
 
 class CountdownTest(unittest.TestCase):

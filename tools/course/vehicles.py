@@ -2,6 +2,8 @@
 import json
 import os
 
+from drivetrain import spec_of
+
 SUSPENSION = 0.25  # rest length of every wheel's suspension
 STIFFNESS = 30.0
 REST_COMPRESSION = 9.81 / (4 * STIFFNESS)  # each wheel carries a quarter at rest
@@ -73,6 +75,13 @@ def prefab(v, number):
                        ("RL", -half_track, -axle), ("RR", half_track, -axle)):
         wheels.append(_box(name, [x, wheel_y, z], [0.26, 2 * r, 2 * r], "VehicleTyre",
                            mesh="wheel"))
+    controller = {"type": "VehicleController", "wheel_radius": r, "front_suspension": SUSPENSION,
+                  "rear_suspension": SUSPENSION, "suspension_stiffness": STIFFNESS,
+                  "friction": v["friction"], "front_axle": axle, "rear_axle": -axle,
+                  "half_track": round(half_track, 3), "mount_height": 0,
+                  "wheels": ["FL", "FR", "RL", "RR"]}
+    controller.update(spec_of(v))
+    controller.update({"max_steer": v["max_steer"], "drive": v["drive"]})
     root = {
         "name": v["name"],
         "tag": "Player",
@@ -81,13 +90,7 @@ def prefab(v, number):
              "center_of_mass": [0, -0.3, 0], "angular_drag": 0.1},
             {"type": "BoxCollider", "size": [v["width"], round(top - low, 3), v["length"]],
              "center": [0, round((top + low) / 2, 3), 0]},
-            {"type": "VehicleController", "wheel_radius": r, "front_suspension": SUSPENSION,
-             "rear_suspension": SUSPENSION, "suspension_stiffness": STIFFNESS,
-             "friction": v["friction"], "front_axle": axle, "rear_axle": -axle,
-             "half_track": round(half_track, 3), "mount_height": 0,
-             "wheels": ["FL", "FR", "RL", "RR"], "engine_force": v["engine_force"],
-             "brake_force": v["brake_force"], "max_steer": v["max_steer"],
-             "max_speed": v["max_speed"], "drive": v["drive"]},
+            controller,
         ],
         "children": _body_parts(v, mat) + wheels,
     }
