@@ -94,7 +94,9 @@ int launch(const LaunchOptions& o) {
   }
   // A window opens addresses on the device for real.
   engine->app().set_launch_urls(true);
-  return run_window(*engine, {});
+  WindowOptions window;
+  window.fps = o.fps;
+  return run_window(*engine, window);
 }
 
 }  // namespace kb::app

@@ -17,6 +17,7 @@ struct LaunchOptions {
   bool handheld = false;
   int frames = 600;
   double dt = 1.0 / 60.0;
+  double fps = 0;  // window frame limit without a vertical sync; 0: the display's rate
 };
 
 // Runs the game; returns the process exit code.

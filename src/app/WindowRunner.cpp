@@ -7,7 +7,9 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <thread>
 
+#include "app/FramePacer.h"
 #include "app/WindowAds.h"
 #include "app/WindowInput.h"
 #include "platform/engine/AdOverlay.h"
@@ -95,12 +97,21 @@ int run_window(Engine& engine, const WindowOptions& o) {
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
+  const double rate = o.fps > 0 ? o.fps : window.refresh_rate() > 0 ? window.refresh_rate() : 60;
+  FramePacer pacer(rate, window.vsync());
+  auto seconds = [start = last](Clock::time_point t) {
+    return std::chrono::duration<double>(t - start).count();
+  };
   int sleep_setting = 0x7fffffff;
   bool closed = false;
+  bool exposed = true;  // the window needs its picture again whether or not it changed
   for (int frame = 0; !closed && (o.max_frames == 0 || frame < o.max_frames); ++frame) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) closed = true;
+      if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                        e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+        exposed = true;
       input.handle(e);
     }
     if (closed) break;
@@ -125,19 +136,26 @@ int run_window(Engine& engine, const WindowOptions& o) {
 
     int dw = 0, dh = 0;
     window.drawable_size(dw, dh);
-    renderer.render(engine, dw, dh, 0);
-    if (input.take_screenshot_request()) {
+    const bool shot = input.take_screenshot_request();
+    const bool final_shot =
+        !o.final_screenshot.empty() && o.max_frames > 0 && frame + 1 == o.max_frames;
+    // A still screen is drawn once and then left on the display.
+    bool drawn = true;
+    if (exposed || shot || final_shot)
+      renderer.render(engine, dw, dh, 0);
+    else
+      drawn = renderer.render_if_changed(engine, dw, dh, 0);
+    exposed = false;
+    if (shot) {
       std::string path = timestamped(o.screenshot_dir);
       if (renderer.save_screenshot(path)) log::info("screenshot: " + path);
     }
-    if (!o.final_screenshot.empty() && (o.max_frames > 0 && frame + 1 == o.max_frames))
-      renderer.save_screenshot(o.final_screenshot);
-    window.swap();
+    if (final_shot) renderer.save_screenshot(o.final_screenshot);
+    if (drawn) window.swap();
     if (engine.quit_requested()) break;
-    // Without a vertical sync the loop would spin; hold it near 120 frames a second.
-    if (o.max_frames == 0 && SDL_GL_GetSwapInterval() == 0) {
-      float spent = std::chrono::duration<float>(Clock::now() - now).count();
-      if (spent < 1.0f / 120) SDL_Delay(static_cast<Uint32>((1.0f / 120 - spent) * 1000));
+    if (o.max_frames == 0) {
+      double wait = pacer.after_swap(seconds(Clock::now()));
+      if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
   }
 

@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
   cli.add_option("--frames", o.frames, "Headless run without --drive: frames to run")
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--dt", o.dt, "Frame step in seconds (headless)")->check(CLI::Range(1e-4, 0.1));
+  cli.add_option("--fps", o.fps,
+                 "Window: frames a second where there is no vertical sync (default: the "
+                 "display's rate, else 60)")
+      ->check(CLI::Range(10.0, 1000.0));
   CLI11_PARSE(cli, argc, argv);
   return kb::app::launch(o);
 }

@@ -54,8 +54,17 @@ std::string GlWindow::open(const Options& o) {
     return e;
   }
   SDL_GL_MakeCurrent(window_, context_);
-  SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+  vsync_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  if (!vsync_) SDL_GL_SetSwapInterval(0);
   return {};
+}
+
+int GlWindow::refresh_rate() const {
+  if (!window_) return 0;
+  SDL_DisplayMode mode;
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
 }
 
 void GlWindow::close() {
@@ -63,6 +72,7 @@ void GlWindow::close() {
   if (window_) SDL_DestroyWindow(window_);
   context_ = nullptr;
   window_ = nullptr;
+  vsync_ = false;
   if (video_inited_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   video_inited_ = false;
 }

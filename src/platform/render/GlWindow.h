@@ -35,11 +35,16 @@ class GlWindow {
   void window_size(int& w, int& h) const;
   // The video driver SDL chose ("x11", "wayland", "offscreen").
   static std::string video_driver();
+  // The driver accepted a swap interval of one frame (it may still not wait).
+  bool vsync() const { return vsync_; }
+  // The display's refresh rate in frames a second, 0 when it does not say.
+  int refresh_rate() const;
 
  private:
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool video_inited_ = false;
+  bool vsync_ = false;
 };
 
 // Chooses SDL's offscreen video driver when no display is reachable (and the driver

@@ -7,6 +7,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Light.h"
+#include "platform/render/FrameHash.h"
 #include "platform/render/MeshData.h"
 #include "platform/render/TextureCache.h"
 
@@ -336,6 +337,18 @@ void WorldRenderer::collect(const Engine& engine, TextureCache& textures) {
     batch_index_[batch_key(batches_[i].mesh, batches_[i].texture, batches_[i].flags)] = i;
     instance_count_ += batches_[i].count;
   }
+}
+
+uint64_t WorldRenderer::signature() const {
+  FrameHash h;
+  for (const Batch& b : batches_) {
+    h.add(b.mesh);
+    h.add(b.texture);
+    h.add(b.flags);
+    h.add_bytes(b.data.data(), b.data.size() * sizeof(float));
+  }
+  h.add(light_);
+  return h.value();
 }
 
 void WorldRenderer::cull_and_upload(const Mat4& vp, const ViewSetup& view) {

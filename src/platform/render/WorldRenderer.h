@@ -53,6 +53,8 @@ class WorldRenderer {
   void draw(const ViewSetup& view, int width, int height, RenderStats& stats);
 
   int instance_count() const { return instance_count_; }
+  // A hash of what was gathered: equal for two frames that draw the same world.
+  uint64_t signature() const;
 
  private:
   static constexpr int kFloatsPerInstance = 24;
