@@ -69,6 +69,8 @@ int run_window(Engine& engine, const WindowOptions& o) {
     return no_window("SDL found no display, only its " + render::GlWindow::video_driver() +
                      " driver");
 
+  log::info("window: " + std::to_string(window.samples()) + " samples a pixel, vertical sync " +
+            (window.vsync() ? "on" : "off"));
   render::Renderer renderer(engine.options().content_dir);
   if (!renderer.init()) return no_window("the renderer's shaders do not build (see the log)");
   // Asked between frames, the window's back buffer no longer holds the last picture:

@@ -201,3 +201,32 @@ TEST_F(WorldRender, ResizedViewKeepsTheCameraCentreAndWidensTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+// A white unlit slab turned 20 degrees on a black background: a multisampled picture
+// blends the pixels its slanted edges cross, a plain one has only black and white.
+TEST_F(WorldRender, SlantedEdgesAreSmoothed) {
+  kbtest::TestEngine t;
+  ASSERT_EQ(t.load_text(R"({
+    "assets": {"materials": {"Lamp": {"color": [1, 1, 1, 1], "unlit": true}}},
+    "objects": [
+      {"name": "Cam", "position": [0, 0, -5], "components": [
+        {"type": "Camera", "is_main": true, "clear": 1, "background": [0, 0, 0, 1], "fog": false}]},
+      {"name": "Slab", "rotation": [0, 0, 20], "scale": [2, 2, 0.1], "components": [
+        {"type": "MeshRenderer", "material": "Lamp", "cast_shadow": false}]}]})"),
+            "");
+  t.step();
+  kb::render::Pixels p = shoot(t.engine(), 320, 180);
+  int blended = 0, white = 0;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      int b = kbtest::brightness(pixel(p, x, y));
+      blended += b > 60 && b < 700;
+      white += b >= 700;
+    }
+  ASSERT_GT(white, 2000) << "the slab is in view";
+  EXPECT_GT(blended, 80) << "its edges are anti-aliased";
+}
+
+}  // namespace

@@ -113,9 +113,10 @@ void Renderer::draw(const Engine& engine, int width, int height, GLuint target,
       }
       int w = std::clamp(static_cast<int>(cam->texture_size.x), 1, 4096);
       int h = std::clamp(static_cast<int>(cam->texture_size.y), 1, 4096);
-      if (!slot.second->resize(w, h)) continue;
+      if (!slot.second->resize(w, h, kSamples)) continue;
       glBindFramebuffer(GL_FRAMEBUFFER, slot.second->framebuffer());
       world_.draw(ViewSetup::from(*cam), w, h, stats_);
+      slot.second->resolve();
     }
     build_overlay();
   }

@@ -40,6 +40,10 @@ class Renderer {
 
   // The last rendered frame, read back (rows from the top).
   Pixels read_frame() const;
+  // The last frame was drawn multisampled and now lies resolved in this framebuffer.
+  void frame_resolved_into(GLuint framebuffer) { last_target_ = framebuffer; }
+  // Samples of the multisampled targets it draws mirrors into (and offscreen frames).
+  static constexpr int kSamples = 4;
   // Writes the last rendered frame as a PNG; false (with a log line) when it cannot.
   bool save_screenshot(const std::string& path) const;
 
