@@ -1,5 +1,6 @@
 // A vehicle by a wall: a scrape along it is one contact and a bounce off it another; the
-// chase camera never goes into it.
+// chase camera never goes into it and keeps the vehicle in sight.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -70,27 +71,39 @@ TEST_F(Wall, ABounceOffItIsASecondContact) {
   EXPECT_EQ(hits("Wall"), 2);
 }
 
-TEST_F(Wall, TheChaseCameraStaysInFrontOfAWallBehindTheVehicleAndBacksOutOnceClear) {
+// Distance from a point to the back wall's box (0 inside it).
+float gap_to_back_wall(kb::Vec3 p) {
+  const kb::Vec3 centre{0, 1.5f, -3.5f}, half{3, 1.5f, 0.5f};
+  kb::Vec3 d{std::max(0.0f, std::abs(p.x - centre.x) - half.x),
+             std::max(0.0f, std::abs(p.y - centre.y) - half.y),
+             std::max(0.0f, std::abs(p.z - centre.z) - half.z)};
+  return d.length();
+}
+
+TEST_F(Wall, TheChaseCameraNeverEntersAWallBehindTheVehicleAndKeepsItInSight) {
   auto* chase = t.get<kb::ChaseCamera>("Camera");
-  const float face = -3;  // the back wall's face towards the car
+  auto check = [&](const char* when) {
+    kb::Vec3 cam = camera().world_position();
+    kb::Vec3 focus = t.find("Car")->world_position() + kb::Vec3{0, chase->look_height, 0};
+    EXPECT_GE(gap_to_back_wall(cam), chase->clearance - 0.01f) << when;
+    for (int k = 0; k <= 20; ++k)
+      ASSERT_GT(gap_to_back_wall(cam + (focus - cam) * (k / 20.0f)), 0) << when << ": no sight";
+    EXPECT_GT(camera().forward().dot((focus - cam).normalized()), 0.99f) << when;
+  };
+  // Its place, 7 m behind, is inside the wall: it finds another view of the car.
   seconds(1);
-  // Its place, 7 m behind, is inside the wall: it waits in front of it, still watching.
-  kb::Vec3 cam = camera().world_position();
-  kb::Vec3 carp = t.find("Car")->world_position();
-  EXPECT_GE(cam.z, face + chase->clearance - 0.01f);
-  kb::Vec3 focus = carp + kb::Vec3{0, chase->look_height, 0};
-  EXPECT_GT(camera().forward().dot((focus - cam).normalized()), 0.99f);
+  check("at the start");
   // Driving away, it never enters the wall, and once clear it settles 7 m back.
   car().gas_input = 0.5f;
-  for (int i = 0; i < 150; ++i) {
+  for (int i = 0; i < 150 && !HasFailure(); ++i) {
     seconds(0.02f);
-    ASSERT_GE(camera().world_position().z, face + chase->clearance - 0.01f) << "frame " << i;
+    check("driving off");
   }
   car().gas_input = 0;
   car().handbrake_input = true;
   seconds(4);
-  cam = camera().world_position();
-  carp = t.find("Car")->world_position();
+  kb::Vec3 cam = camera().world_position();
+  kb::Vec3 carp = t.find("Car")->world_position();
   ASSERT_GT(carp.z, 10);
   kb::Vec3 back = carp - cam;
   EXPECT_NEAR(std::hypot(back.x, back.z), 7, 0.3f);

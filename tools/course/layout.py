@@ -214,26 +214,30 @@ class Course:
         vol = Box(self._bay_point(0.0, (far + near) / 2), h, near - far, b["opening"], 0.0, 3.0)
         self.finish = Part(None, "Finish", vol, tag=self.finish_kind, trigger=True)
         if self.finish_kind == "Finish_Point":
-            # The flag stands over the back wall at a corner of the bay.
-            pole_at = self._bay_point(b["opening"] / 2 - 0.3, b["depth"] + WALL_T + 0.4)
+            # The flag flies beside the arch at the bay's mouth, its cloth outwards, clear
+            # of the chase camera's view from behind the back wall.
+            pole = b["opening"] / 2 + WALL_T + 1.4
+            pole_at = self._bay_point(pole, WALL_T / 2)
             flag = Part(None, "Flag", Box(pole_at, h, 0.1, 0.1, 0.0, 0.0))
             flag.extra["active"] = False
             flag.children.append(Part(None, "Cloth", Box(
-                self._bay_point(b["opening"] / 2 - 1.2, b["depth"] + WALL_T + 0.4), h,
-                0.06, 1.7, 2.5, 3.5), material="Flag"))
+                self._bay_point(pole + 0.95, WALL_T / 2), h, 0.06, 1.7, 2.5, 3.5),
+                material="Flag"))
             flag.children.append(Part(None, "Pole", Box(pole_at, h, 0.16, 0.16, 0.0, 3.6),
                                       mesh="cylinder", material="FlagPole"))
             self.finish.children.append(flag)
         self.parts.append(Part("FinishArch", "FinishLine", Box(vol.center, h, near - far,
                                                                 b["opening"], 0.0, 0.01),
                                mesh="plane", material="FinishLine"))
-        back = b["depth"] + WALL_T / 2
+        # The arch frames the bay's mouth: over its back wall it would stand where the
+        # chase camera looks from, behind a car that has backed in.
+        mouth = WALL_T / 2
         for along, nm in ((-1, "PillarL"), (1, "PillarR")):
-            c = self._bay_point(along * (b["opening"] / 2 + WALL_T + 0.6), back)
+            c = self._bay_point(along * (b["opening"] / 2 + WALL_T + 0.6), mouth)
             self.parts.append(Part("FinishArch", nm, Box(c, h, 0.7, 0.7, 0.0, 4.4),
                                    material="FinishPillar"))
         self.parts.append(Part("FinishArch", "Banner", Box(
-            self._bay_point(0.0, back), h, 0.3, b["opening"] + 2 * WALL_T + 1.9, 3.6, 4.4),
+            self._bay_point(0.0, mouth), h, 0.3, b["opening"] + 2 * WALL_T + 1.9, 3.6, 4.4),
             material="FinishBanner"))
 
     def _bay_parts(self, idx):
