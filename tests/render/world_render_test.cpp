@@ -230,3 +230,36 @@ TEST_F(WorldRender, SlantedEdgesAreSmoothed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A model is drawn where its object stands, in its material, and only from the side its
+// faces face: a card of one square face towards the camera shows, turned away it does
+// not (the renderer culls faces seen from behind).
+TEST_F(WorldRender, AModelIsDrawnFacingTheWayItsFacesAreWound) {
+  kbtest::TestEngine t;
+  ASSERT_EQ(t.load_text(R"({
+    "assets": {
+      "materials": {"Lamp": {"color": [0.1, 0.3, 1, 1], "unlit": true}},
+      "models": {"Card": {"vertices": [[-1, -1, 0], [-1, 1, 0], [1, 1, 0], [1, -1, 0]],
+                          "faces": [[0, 1, 2, 3]]}}},
+    "objects": [
+      {"name": "Cam", "position": [0, 0, -6], "components": [
+        {"type": "Camera", "is_main": true, "clear": 1, "background": [0, 0, 0, 1], "fog": false}]},
+      {"name": "Card", "position": [0, 0, 0], "components": [
+        {"type": "MeshRenderer", "model": "Card", "material": "Lamp", "cast_shadow": false}]}]})"),
+            "");
+  t.step();
+  kb::render::Pixels p = shoot(t.engine(), 320, 180);
+  const kb::Camera& cam = *kb::Camera::main();
+  kb::Vec2 middle = where(cam, {0.3f, 0.2f, 0}, 320, 180);
+  EXPECT_TRUE(kbtest::bluish(pixel(p, middle.x, middle.y))) << pixel(p, middle.x, middle.y);
+  kb::Vec2 beside = where(cam, {2.5f, 0, 0}, 320, 180);
+  EXPECT_LT(kbtest::brightness(pixel(p, beside.x, beside.y)), 30) << "nothing beside it";
+  t.find("Card")->set_world_rotation(kb::Quat::euler({0, 180, 0}));
+  t.step();
+  p = shoot(t.engine(), 320, 180);
+  EXPECT_LT(kbtest::brightness(pixel(p, middle.x, middle.y)), 30) << "seen from behind";
+}
+
+}  // namespace
