@@ -13,6 +13,8 @@ from layout import WALL_T, Course, CourseError  # noqa: E402
 from level_file import level_object  # noqa: E402
 from pilot import drive  # noqa: E402
 from vehicles import load_lineup  # noqa: E402
+import vehicles  # noqa: E402
+import vehicle_mesh  # noqa: E402
 import drivetrain  # noqa: E402
 import course as tool  # noqa: E402
 
@@ -225,6 +227,49 @@ class GearboxTest(unittest.TestCase):
                             seen.append(p.gear)
                     self.assertEqual(seen, list(range(1, len(seen) + 1)))
                     self.assertGreater(len(seen), 2)
+
+
+class VehicleModelTest(unittest.TestCase):
+    def test_no_two_parts_of_a_vehicle_share_a_face_plane_where_they_overlap(self):
+        for i, v in enumerate(load_lineup(tool.CONTENT)):
+            with self.subTest(vehicle=v["name"]):
+                pieces = [(name, mesh, lambda p: p)
+                          for name, (_, mesh) in vehicles.models_of(v, i).items()]
+                places, (sx, sy, sz) = vehicles.wheel_layout(v)
+                for wheel, x, y, z in places:
+                    def xf(p, x=x, y=y, z=z):
+                        return (x + p[0] * sx, y + p[1] * sy, z + p[2] * sz)
+                    pieces += [(wheel + "Tyre", vehicle_mesh.tyre(), xf),
+                               (wheel + "Rim", vehicle_mesh.rim(), xf)]
+                self.assertEqual(vehicle_mesh.coplanar_overlaps(pieces), [])
+
+    def test_the_check_finds_two_boxes_sharing_a_face(self):
+        a, b = vehicle_mesh.Mesh(), vehicle_mesh.Mesh()
+        vehicle_mesh.box(a, 0, 1, 0, 1, 0, 1)
+        vehicle_mesh.box(b, 0.5, 1.5, 0, 1, 0.2, 0.8)  # same floor, same top
+        same = lambda p: p  # noqa: E731
+        self.assertEqual(len(vehicle_mesh.coplanar_overlaps([("a", a, same), ("b", b, same)])), 2)
+        vehicle_mesh.box(b, 0.5, 1.5, 0.01, 0.99, 0.2, 0.8)
+        c = vehicle_mesh.Mesh()
+        vehicle_mesh.box(c, 0.5, 1.5, 0.01, 0.99, 0.2, 0.8)
+        self.assertEqual(vehicle_mesh.coplanar_overlaps([("a", a, same), ("c", c, same)]), [])
+
+    def test_every_face_of_every_model_faces_outwards(self):
+        # Faces are seen from outside only: each piece's faces must point away from it.
+        for i, v in enumerate(load_lineup(tool.CONTENT)):
+            models = dict(vehicles.models_of(v, i))
+            models["Tyre"] = (None, vehicle_mesh.tyre())
+            models["Rim"] = (None, vehicle_mesh.rim())
+            for name, (_, mesh) in models.items():
+                for f0, f1 in mesh.pieces:
+                    pts = {c for f in mesh.faces[f0:f1] for c in f}
+                    centre = [sum(mesh.vertices[c][k] for c in pts) / len(pts) for k in range(3)]
+                    for f in mesh.faces[f0:f1]:
+                        corners = [mesh.vertices[c] for c in f]
+                        n = vehicle_mesh._normal(corners)
+                        mid = [sum(p[k] for p in corners) / len(corners) for k in range(3)]
+                        out = sum(n[k] * (mid[k] - centre[k]) for k in range(3))
+                        self.assertGreater(out, 0, f"{v['name']} {name}")
 
 
 class CountdownTest(unittest.TestCase):
