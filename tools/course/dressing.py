@@ -89,27 +89,34 @@ def round_tree(P, c, h, rng, name):
               mesh="sphere", material="Leaves")]
 
 
-def bush(P, c, h, rng, name):
+def _cluster(P, c, h, rng, name, counts, place, piece):
+    """A few pieces about c: place(k) gives the k-th one's (along, across) offset and
+    piece(k, at) its (box, mesh, material)."""
     out = []
-    for k in range(rng.choice((1, 2))):
-        at = _at(c, h, rng.uniform(-1.2, 1.2), rng.uniform(-0.8, 0.8))
-        size = rng.uniform(1.1, 1.9)
-        out.append(P("Decor", f"{name}_{k}", Box(at, rng.uniform(0, 90), size, size * 0.9,
-                                                 -0.2, size * 0.7), mesh="sphere",
-                     material="LeavesLight"))
+    for k in range(rng.choice(counts)):
+        box, mesh, material = piece(k, _at(c, h, *place(k)))
+        out.append(P("Decor", f"{name}_{k}", box, mesh=mesh, material=material))
     return out
+
+
+def _scatter(rng, along, across):
+    return lambda k: (rng.uniform(-along, along), rng.uniform(-across, across))
+
+
+def bush(P, c, h, rng, name):
+    def piece(k, at):
+        size = rng.uniform(1.1, 1.9)
+        return Box(at, rng.uniform(0, 90), size, size * 0.9, -0.2, size * 0.7), "sphere", \
+            "LeavesLight"
+    return _cluster(P, c, h, rng, name, (1, 2), _scatter(rng, 1.2, 0.8), piece)
 
 
 def rock(P, c, h, rng, name):
-    out = []
-    for k in range(rng.choice((1, 2))):
-        at = _at(c, h, rng.uniform(-1.5, 1.5), rng.uniform(-1.0, 1.0))
+    def piece(k, at):
         size = rng.uniform(1.2, 3.0)
-        out.append(P("Decor", f"{name}_{k}", Box(at, rng.uniform(0, 180), size,
-                                                 size * rng.uniform(0.6, 0.9), -0.3,
-                                                 size * rng.uniform(0.4, 0.7)),
-                     mesh="sphere", material="Rock"))
-    return out
+        return Box(at, rng.uniform(0, 180), size, size * rng.uniform(0.6, 0.9), -0.3,
+                   size * rng.uniform(0.4, 0.7)), "sphere", "Rock"
+    return _cluster(P, c, h, rng, name, (1, 2), _scatter(rng, 1.5, 1.0), piece)
 
 
 def lamp(P, c, h, rng, name):
@@ -134,24 +141,18 @@ def billboard(P, c, h, rng, name):
 
 
 def tyres(P, c, h, rng, name):
-    out = []
-    for k in range(rng.choice((2, 3))):
-        at = _at(c, h, k * 1.15 - 1.2, rng.uniform(-0.1, 0.1))
-        stack = rng.choice((2, 3, 4))
-        out.append(P("Decor", f"{name}_{k}", Box(at, 0.0, 1.05, 1.05, 0.0, 0.36 * stack),
-                     mesh="cylinder", material="TyreStack"))
-    return out
+    def piece(k, at):
+        return Box(at, 0.0, 1.05, 1.05, 0.0, 0.36 * rng.choice((2, 3, 4))), "cylinder", \
+            "TyreStack"
+    return _cluster(P, c, h, rng, name, (2, 3), lambda k: (k * 1.15 - 1.2, 0.0), piece)
 
 
 def crates(P, c, h, rng, name):
-    out = []
-    for k in range(rng.choice((2, 3))):
-        at = _at(c, h, rng.uniform(-1.5, 1.5), rng.uniform(-1.2, 1.2))
+    def piece(k, at):
         size = rng.uniform(1.0, 1.5)
-        y0 = 0.0 if k < 2 else size - 0.02
-        out.append(P("Decor", f"{name}_{k}", Box(at, h + rng.uniform(-20, 20), size, size, y0,
-                                                 y0 + size), material="Crate"))
-    return out
+        y0 = 0.0 if k < 2 else size - 0.02  # the third on top of the others
+        return Box(at, h + rng.uniform(-20, 20), size, size, y0, y0 + size), "box", "Crate"
+    return _cluster(P, c, h, rng, name, (2, 3), _scatter(rng, 1.5, 1.2), piece)
 
 
 BUILDERS = {"pine": pine, "round_tree": round_tree, "bush": bush, "rock": rock, "lamp": lamp,
