@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "app/DriverOps.h"
+#include "app/SessionOps.h"
 
 namespace kb::app {
 namespace {
@@ -43,6 +44,7 @@ json Driver::answer(const json& command) {
   if (!op) return error_answer("unknown op \"" + name + "\"");
   try {
     json fields = (*op)(command);
+    if (is_session_op(name)) note_session_op(command);
     json out = json::object();
     if (fields.is_object()) out = std::move(fields);
     out["ok"] = true;

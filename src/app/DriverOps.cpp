@@ -1,11 +1,11 @@
 #include "app/DriverOps.h"
-#include "app/DriverOpsAds.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
 
+#include "app/DriverOpsAds.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Describe.h"
 #include "platform/engine/Engine.h"
@@ -55,6 +55,7 @@ void install_driver_ops() {
   add_control_ops();
   add_ads_ops();
   add_vehicle_ops();
+  add_record_ops();
 }
 
 DriverState& driver_state() {

@@ -44,6 +44,7 @@ void add_ui_ops();       // hit, click, press, release, pointer, key, text, slid
 void add_service_ops();  // prefs.*, log, net, urls, analytics
 void add_control_ops();  // quit
 void add_vehicle_ops();  // vehicle, autopilot
+void add_record_ops();   // record.start, record.stop, replay
 
 // State the driver keeps between commands.
 struct DriverState {

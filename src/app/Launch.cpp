@@ -5,7 +5,9 @@
 #include <iostream>
 #include <memory>
 
+#include "app/ContentHash.h"
 #include "app/Driver.h"
+#include "app/GameSession.h"
 #include "app/RegisterAll.h"
 #include "app/WindowRunner.h"
 #include "platform/engine/Application.h"
@@ -36,36 +38,27 @@ void run_frames(Engine& engine, int frames, float dt) {
 int launch(const LaunchOptions& o) {
   log::set_print_level(level_from_name(o.log_level));
   register_all_types();
+  std::string content_dir = o.content_dir.empty() ? find_content_dir() : o.content_dir;
+  if (!o.replay.empty()) return launch_replay(o, content_dir);
 
-  Engine::Options eo;
-  eo.content_dir = o.content_dir.empty() ? find_content_dir() : o.content_dir;
-  eo.prefs_path = o.prefs_path.empty() ? default_prefs_path() : o.prefs_path;
-  if (eo.prefs_path.empty()) {
+  GameSetup setup;
+  setup.content_dir = content_dir;
+  setup.prefs_path = o.prefs_path.empty() ? default_prefs_path() : o.prefs_path;
+  if (setup.prefs_path.empty()) {
     std::fprintf(stderr, "kerbside: no folder for the save file; give one with --prefs PATH\n");
     return 1;
   }
-  eo.offline = o.offline;
-  eo.handheld = o.handheld;
+  setup.offline = o.offline;
+  setup.handheld = o.handheld;
+  setup.developer = o.developer;
+  // A window sees background loads as they go; headless runs repeat exactly.
+  setup.load_timing = o.headless ? LoadTiming::Settled : LoadTiming::Live;
 
-  BuildIndex index = read_build_index(eo.content_dir);
+  BuildIndex index = read_build_index(setup.content_dir);
   if (!index.error.empty()) {
     std::fprintf(stderr, "kerbside: %s\n", index.error.c_str());
     return 1;
   }
-
-  std::unique_ptr<Engine> engine;
-  try {
-    engine = std::make_unique<Engine>(eo);
-  } catch (const PrefStoreError& e) {
-    std::fprintf(stderr, "kerbside: %s\n", e.what());
-    return 1;
-  }
-  install_all(*engine);
-  engine->set_build_list(index.build, index.aliases);
-  engine->input().set_handheld(o.handheld);
-  // Headless runs only record the addresses the game opens.
-  engine->app().set_launch_urls(false);
-
   std::string first = o.scene;
   if (first.empty()) {
     if (index.build.empty()) {
@@ -74,29 +67,62 @@ int launch(const LaunchOptions& o) {
     }
     first = index.build.front();
   }
-  if (std::string err = engine->load_scene_now(first); !err.empty()) {
-    std::fprintf(stderr, "kerbside: cannot start in scene \"%s\": %s\n", first.c_str(),
-                 err.c_str());
+
+  GameSession& game = game_session();
+  try {
+    game.engine = make_game_engine(setup, index);
+  } catch (const PrefStoreError& e) {
+    std::fprintf(stderr, "kerbside: %s\n", e.what());
     return 1;
   }
+  Engine& engine = *game.engine;
+  // A session that can be recorded keeps its log from the start, so a recording started
+  // later replays from there.
+  if (o.drive || !o.headless || !o.record.empty()) {
+    std::string error;
+    std::string content = content_hash(setup.content_dir, error);
+    if (content.empty())
+      log::warning("This session cannot be recorded: " + error);
+    else
+      game.log = std::make_unique<SessionLog>(
+          engine, take_start_conditions(engine, first, std::move(content)));
+  }
+  if (std::string err = engine.load_scene_now(first); !err.empty()) {
+    std::fprintf(stderr, "kerbside: cannot start in scene \"%s\": %s\n", first.c_str(),
+                 err.c_str());
+    game.end();
+    return 1;
+  }
+  if (!o.record.empty()) {
+    std::string err = game.log ? game.log->start_recording(o.record) : "the session keeps no log";
+    if (!err.empty()) {
+      std::fprintf(stderr, "kerbside: cannot record: %s\n", err.c_str());
+      game.end();
+      return 1;
+    }
+  }
 
+  int code = 0;
   float dt = static_cast<float>(o.dt);
   if (o.headless && o.drive) {
     // A reader that goes away ends the driver through a failed write, not a signal, so
     // the save file is closed normally.
     std::signal(SIGPIPE, SIG_IGN);
     Driver driver(dt);
-    return driver.run(std::cin, std::cout);
+    code = driver.run(std::cin, std::cout);
+  } else if (o.headless) {
+    run_frames(engine, o.frames, dt);
+  } else {
+    // A window opens addresses on the device for real.
+    engine.app().set_launch_urls(true);
+    WindowOptions window;
+    window.fps = o.fps;
+    code = run_window(engine, window);
   }
-  if (o.headless) {
-    run_frames(*engine, o.frames, dt);
-    return 0;
-  }
-  // A window opens addresses on the device for real.
-  engine->app().set_launch_urls(true);
-  WindowOptions window;
-  window.fps = o.fps;
-  return run_window(*engine, window);
+  // The driver's replay op may have put another game in place.
+  if (game.log) game.log->end_recording();
+  game.end();
+  return code;
 }
 
 }  // namespace kb::app

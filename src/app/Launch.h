@@ -15,13 +15,22 @@ struct LaunchOptions {
   std::string content_dir;  // empty: found beside the working folder or the program
   std::string log_level = "info";
   bool handheld = false;
+  bool developer = false;
   int frames = 600;
+  bool frames_given = false;
   double dt = 1.0 / 60.0;
-  double fps = 0;  // window frame limit without a vertical sync; 0: the display's rate
+  double fps = 0;            // window frame limit without a vertical sync; 0: the display's rate
+  std::string record;        // a recording of the whole session into this file
+  std::string replay;        // replay this recording instead of playing
+  bool watch = false;        // show the replay in a window
+  double replay_speed = -1;  // recorded seconds a second; 0 as fast as it goes; -1 default
 };
 
 // Runs the game; returns the process exit code.
 int launch(const LaunchOptions& options);
+// Replays options.replay; returns 0 when it matches to its end, 3 when it differs, 1 when
+// the recording is refused or cannot be read, 2 when --watch finds no display.
+int launch_replay(const LaunchOptions& options, const std::string& content_dir);
 
 // The content folder: ./content when there is one, else the one beside the program or
 // two folders above it (build/<preset>/kerbside in a checkout).

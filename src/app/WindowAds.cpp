@@ -4,8 +4,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/DriverOps.h"
+#include "app/SessionOps.h"
 #include "platform/adnet/AdNetworks.h"
 #include "platform/engine/AdOverlay.h"
+#include "platform/engine/Log.h"
 
 namespace kb::app {
 
@@ -39,9 +42,13 @@ AdFullscreenView view_for(const adnet::SimulatedAdNetworks::ShowRecord& s, doubl
 
 }  // namespace
 
+// Through the driver's ops, so a recording of the window session keeps them and a replay
+// makes the same changes.
 void WindowAds::begin() {
-  if (auto* sim = adnet::simulated_networks())
-    sim->configure({{"primary", {{"player", "wait"}}}, {"video", {{"player", "wait"}}}});
+  if (!adnet::simulated_networks()) return;
+  run_session_op({{"op", "ads.configure"},
+                  {"primary", {{"player", "wait"}}},
+                  {"video", {{"player", "wait"}}}});
 }
 
 void WindowAds::sync() {
@@ -75,8 +82,11 @@ void WindowAds::sync() {
   if (!top) return;
   AdFullscreenView v = view_for(*top, sim->now());
   v.end = [](const std::string& how) {
-    if (auto* s = adnet::simulated_networks())
-      if (auto action = adnet::player_action_from_name(how)) s->end_showing(*action);
+    try {
+      run_session_op({{"op", "ads.end"}, {"how", how}});
+    } catch (const DriverError& e) {
+      log::warning(std::string("The ad on screen could not be ended: ") + e.what());
+    }
   };
   overlay.show_fullscreen(std::move(v));
 }

@@ -47,6 +47,7 @@ void WindowInput::set_window_size(int width, int height) {
 }
 
 bool WindowInput::take_screenshot_request() { return std::exchange(screenshot_, false); }
+bool WindowInput::take_record_request() { return std::exchange(record_, false); }
 
 void WindowInput::pointer(PointerEvent::Kind kind, int id, Vec2 at) {
   using Kind = PointerEvent::Kind;
@@ -90,6 +91,7 @@ int WindowInput::finger_id(SDL_FingerID finger, bool press) {
 }
 
 void WindowInput::key(SDL_Scancode code, bool down) {
+  if (code == SDL_SCANCODE_F9 && down) record_ = true;  // the window's own key
   Key k = key_of(code);
   if (k == Key::Count) return;
   if (k == Key::F12 && down) screenshot_ = true;

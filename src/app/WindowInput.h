@@ -27,6 +27,8 @@ class WindowInput {
 
   // F12 went down since the last call.
   bool take_screenshot_request();
+  // F9 went down since the last call.
+  bool take_record_request();
   // Pointers the engine holds, by id (tests).
   size_t engine_pointers() const { return engine_held_.size(); }
 
@@ -47,6 +49,7 @@ class WindowInput {
   std::vector<Key> keys_held_;
   bool mouse_down_ = false;
   bool screenshot_ = false;
+  bool record_ = false;
 };
 
 }  // namespace kb::app

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/FramePacer.h"
+#include "app/SessionLog.h"
 #include "app/WindowAds.h"
 #include "app/WindowInput.h"
 #include "platform/engine/AdOverlay.h"
@@ -36,15 +37,27 @@ int no_window(const std::string& why) {
   return 2;
 }
 
-std::string timestamped(const std::string& dir) {
+// dir/kerbside-<local time><extension>, numbered when taken.
+std::string timestamped(const std::string& dir, const std::string& extension) {
   std::time_t now = std::time(nullptr);
-  char name[64];
-  std::strftime(name, sizeof name, "kerbside-%Y%m%d-%H%M%S.png", std::localtime(&now));
-  std::filesystem::path p = std::filesystem::path(dir) / name;
+  char stem[64];
+  std::strftime(stem, sizeof stem, "kerbside-%Y%m%d-%H%M%S", std::localtime(&now));
+  std::filesystem::path p = std::filesystem::path(dir) / (stem + extension);
   for (int i = 2; std::filesystem::exists(p); ++i)
-    p = std::filesystem::path(dir) /
-        (std::string(name, std::strlen(name) - 4) + "-" + std::to_string(i) + ".png");
+    p = std::filesystem::path(dir) / (stem + ("-" + std::to_string(i)) + extension);
   return p.string();
+}
+
+// F9: a recording of the session from its start, beside the screenshots; again, its end.
+void toggle_recording(const std::string& dir) {
+  SessionLog* log = SessionLog::current();
+  if (!log) return;
+  if (!log->recording_file().empty()) return log->end_recording();
+  std::string path = timestamped(dir, ".kbrec");
+  if (std::string e = log->start_recording(path); !e.empty())
+    log::error("Cannot record: " + e);
+  else
+    log::info("Recording into " + path + " (F9 again stops it)");
 }
 
 }  // namespace
@@ -92,10 +105,12 @@ int run_window(Engine& engine, const WindowOptions& o) {
   window.window_size(ww, wh);
   input.set_window_size(ww, wh);
   AdOverlayState& ads = ad_overlay();
-  ads.interactive = true;
+  // A replay's ads end as recorded, not by the overlay's buttons or its clock.
+  ads.interactive = !o.replay;
   WindowAds ad_screen;
-  ad_screen.begin();
-  engine.app().set_launch_urls(true);
+  if (!o.replay) ad_screen.begin();
+  // A replay never opens addresses on the device.
+  engine.app().set_launch_urls(!o.replay);
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
@@ -114,7 +129,7 @@ int run_window(Engine& engine, const WindowOptions& o) {
       if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                                         e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
         exposed = true;
-      input.handle(e);
+      if (!o.replay || e.type == SDL_WINDOWEVENT) input.handle(e);
     }
     if (closed) break;
 
@@ -122,9 +137,12 @@ int run_window(Engine& engine, const WindowOptions& o) {
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     if (o.max_frames > 0) dt = 1.0f / 60;  // a counted run steps like a headless one
-    engine.frame(dt);
+    if (!o.replay)
+      engine.frame(dt);
+    else if (!o.replay())
+      break;
     ad_screen.sync();
-    ads.tick(std::min(dt, Engine::kMaxFrame));
+    if (!o.replay) ads.tick(std::min(dt, Engine::kMaxFrame));
     if (mixer.is_open()) mixer.update(engine);
 
     int timeout = engine.app().sleep_timeout();
@@ -148,8 +166,9 @@ int run_window(Engine& engine, const WindowOptions& o) {
     else
       drawn = renderer.render_if_changed(engine, dw, dh, 0);
     exposed = false;
+    if (input.take_record_request()) toggle_recording(o.screenshot_dir);
     if (shot) {
-      std::string path = timestamped(o.screenshot_dir);
+      std::string path = timestamped(o.screenshot_dir, ".png");
       if (renderer.save_screenshot(path)) log::info("screenshot: " + path);
     }
     if (final_shot) renderer.save_screenshot(o.final_screenshot);

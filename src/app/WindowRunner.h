@@ -1,7 +1,8 @@
 #pragma once
 // The game in a window: SDL window with a GL ES 3.0 context, input from the mouse,
 // touch and keyboard, a frame of the engine then its picture, sound, the ads on
-// screen, and F12 screenshots.
+// screen, F12 screenshots and F9 recordings.
+#include <functional>
 #include <string>
 
 namespace kb {
@@ -15,9 +16,13 @@ struct WindowOptions {
   bool vsync = true;
   double fps = 0;  // the frame limiter's rate without a vertical sync; 0: the display's, or 60
   bool sound = true;
-  int max_frames = 0;                // 0: until the game quits or the window closes
-  std::string screenshot_dir = ".";  // where F12 writes kerbside-<time>.png
-  std::string final_screenshot;      // written after the last frame, when set
+  int max_frames = 0;  // 0: until the game quits or the window closes
+  // Where F12 writes kerbside-<time>.png and F9 kerbside-<time>.kbrec.
+  std::string screenshot_dir = ".";
+  std::string final_screenshot;  // written after the last frame, when set
+  // Watching a replay: runs the recorded frames due in place of a frame of the engine,
+  // false once it is over. The player's input does not reach the game meanwhile.
+  std::function<bool()> replay;
 };
 
 // Runs until quit; returns the exit code: 0, or 2 when no window can be opened (with a

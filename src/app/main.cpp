@@ -17,13 +17,29 @@ int main(int argc, char** argv) {
   cli.add_option("--log-level", o.log_level, "Lowest level printed")
       ->check(CLI::IsMember({"info", "warning", "error"}));
   cli.add_flag("--handheld", o.handheld, "Behave as a handheld device (touch paths)");
-  cli.add_option("--frames", o.frames, "Headless run without --drive: frames to run")
-      ->check(CLI::NonNegativeNumber);
+  cli.add_flag("--dev", o.developer, "Show the developer buttons (the splash's ad test screen)");
+  auto* frames = cli.add_option("--frames", o.frames,
+                                "Headless run without --drive: frames to run; with --replay: "
+                                "the frame to stop after")
+                     ->check(CLI::NonNegativeNumber);
   cli.add_option("--dt", o.dt, "Frame step in seconds (headless)")->check(CLI::Range(1e-4, 0.1));
   cli.add_option("--fps", o.fps,
                  "Window: frames a second where there is no vertical sync (default: the "
                  "display's rate, else 60)")
       ->check(CLI::Range(10.0, 1000.0));
+  cli.add_option("--record", o.record, "Record the session into this file");
+  auto* replay = cli.add_option("--replay", o.replay, "Replay a recording and check it")
+                     ->excludes("--record")
+                     ->excludes("--drive");
+  cli.add_flag("--watch", o.watch, "With --replay: show the replay in a window")
+      ->needs(replay)
+      ->excludes(headless);
+  cli.add_option("--replay-speed", o.replay_speed,
+                 "With --replay: recorded seconds a second, 0 as fast as it goes (default 0, "
+                 "1 with --watch)")
+      ->needs(replay)
+      ->check(CLI::Range(0.0, 1000.0));
   CLI11_PARSE(cli, argc, argv);
+  o.frames_given = frames->count() > 0;
   return kb::app::launch(o);
 }

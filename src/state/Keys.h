@@ -51,10 +51,18 @@ inline constexpr std::string_view ShowDailyReward = "ShowDailyReward";
 inline constexpr std::string_view Agree = "Agree";
 inline constexpr std::string_view RemoveAds = "_RemoveAds";
 
+// Daily calendar (int): days claimed in the current week (0..7) and the local day number
+// (days since 1970-01-01) of the last claim, so one day is claimed per calendar day.
+inline constexpr std::string_view CalendarDay = "CalendarDay";
+inline constexpr std::string_view CalendarDate = "CalendarDate";
+
 // Per-vehicle families, n written in decimal without leading zeros.
 std::string purchased(int32_t n);         // int: "purchased" + n, 1 = owned
 std::string front_suspension(int32_t n);  // float: n + "FrountSuspension", 0..1
 std::string rear_suspension(int32_t n);   // float: n + "RareSuspension", 0..1
+// int: n + "BodyPaint", the showroom paint of vehicle n: 0 = its authored colour, k = colour
+// k - 1 of the showroom's palette.
+std::string body_paint(int32_t n);
 
 // Codes.
 inline constexpr int32_t HandChosen = 2;  // LeftDrive / RightDrive and the lower-case pair
@@ -64,6 +72,8 @@ inline constexpr float MusicOff = 3.0f;
 inline constexpr int32_t Owned = 1;          // purchased + n
 inline constexpr int32_t ColorWaiting = 1;   // ColorBecomeChange
 inline constexpr int32_t ColorApplied = 2;   // ColorBecomeChange
+inline constexpr int32_t ColorNone = 0;      // ColorBecomeChange: nothing waiting
+inline constexpr int32_t NoPaint = 0;        // n + BodyPaint
 inline constexpr int32_t HomeRequested = 1;  // Home, set by the gameplay home command
 inline constexpr int32_t HomeHandled = 2;    // Home, set by the showroom after acting on it
 inline constexpr int32_t ConsentGiven = 1;   // Agree

@@ -77,13 +77,14 @@ TEST(AdScreenScenario, EveryButtonOfTheAdTestScreen) {
         {{"banner", "ca-app-pub-3940256099942544/6300978111"},
          {"interstitial", "ca-app-pub-3940256099942544/1033173712"},
          {"rewarded", "ca-app-pub-3940256099942544/5224354917"}}}}},
-     {"banner", {{"views_created", 1}, {"visible", false}, {"size", "smart"}, {"position", 0}}},
+     // The splash shows the banner at start.
+     {"banner", {{"views_created", 1}, {"visible", true}, {"size", "smart"}, {"position", 0}}},
      {"interstitial", "requested"},
      {"video", {{"initialized", true}, {"test_mode", true}, {"consent", "false"}}},
      {"pending_reward", false},
      {"showing", nullptr}});
-  // From the splash to the ad test screen.
-  s.click("AdTestButton");
+  // From the splash to the ad test screen, through its developer button.
+  s.click("DevButton");
   s({{"op", "step"}, {"frames", 2}}, {{"scene", "TulvaneSDK"}});
   s({{"op", "run"}, {"seconds", 0.5}});
   s({{"op", "ads.state"}}, {{"interstitial", "loaded"}, {"rewarded_loaded", true}});
@@ -160,7 +161,8 @@ TEST(AdScreenScenario, EveryButtonOfTheAdTestScreen) {
     for (auto& [command, answer] : s.lines) out << command.dump() << "\n";
   }
   auto r = kbtest::run_kerbside(
-      {"--headless", "--drive", "--content", source + "/content", "--prefs", ":memory:"}, script);
+      {"--headless", "--drive", "--dev", "--content", source + "/content", "--prefs", ":memory:"},
+      script);
   ASSERT_EQ(r.exit_code, 0) << r.err;
   auto answers = r.out_lines();
   ASSERT_EQ(answers.size(), s.lines.size()) << r.out;

@@ -81,8 +81,10 @@ TEST_F(WindowAds, InterstitialCoversTheTestScreenUntilThePlayerClosesIt) {
   frames(2);
   json state = nets().state_json();
   EXPECT_EQ(state["showing"], nullptr);
-  ASSERT_EQ(state["shows"].size(), 1u);
-  EXPECT_EQ(state["shows"][0]["ended"], "close");
+  // The splash's banner, then the interstitial.
+  ASSERT_EQ(state["shows"].size(), 2u);
+  EXPECT_EQ(state["shows"][0]["format"], "banner");
+  EXPECT_EQ(state["shows"][1]["ended"], "close");
   EXPECT_EQ(state["interstitial"], "closed");
   EXPECT_FALSE(kb::ad_overlay().fullscreen.active);
 }

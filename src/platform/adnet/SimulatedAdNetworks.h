@@ -42,6 +42,8 @@ class SimulatedAdNetworks : public std::enable_shared_from_this<SimulatedAdNetwo
   const SimulationConfig& config() const { return config_; }
   // Applies to loads and shows from then on. Returns the error, empty when applied.
   std::string configure(const nlohmann::json& changes);
+  // Replaces the whole configuration (a replay's recorded one).
+  void set_config(SimulationConfig config) { config_ = std::move(config); }
 
   // Main thread: advances the clock to `now` (seconds) and raises everything due.
   void tick(double now);

@@ -115,6 +115,10 @@ std::string apply_video(const json& v, VideoBehaviour& out) {
   return read_seconds(v, "show_seconds", where, out.show_seconds);
 }
 
+json format_json(const FormatBehaviour& f) {
+  return {{"fill", f.fill}, {"latency", f.latency}, {"fail_message", f.fail_message}};
+}
+
 }  // namespace
 
 std::optional<PlayerAction> player_action_from_name(std::string_view name) {
@@ -139,6 +143,24 @@ std::string SimulationConfig::apply(const json& changes) {
     if (auto e = apply_video(changes["video"], next.video); !e.empty()) return e;
   *this = std::move(next);
   return {};
+}
+
+json SimulationConfig::to_json() const {
+  json ready = json::object();
+  for (auto& [placement, on] : video.ready) ready[placement] = on;
+  return {{"primary",
+           {{"banner", format_json(primary.banner)},
+            {"interstitial", format_json(primary.interstitial)},
+            {"rewarded", format_json(primary.rewarded)},
+            {"player", player_action_name(primary.player)},
+            {"show_seconds", primary.show_seconds},
+            {"reward", {{"type", primary.reward.type}, {"amount", primary.reward.amount}}}}},
+          {"video",
+           {{"supported", video.supported},
+            {"ready", ready},
+            {"ready_latency", video.ready_latency},
+            {"player", player_action_name(video.player)},
+            {"show_seconds", video.show_seconds}}}};
 }
 
 }  // namespace kb::adnet

@@ -54,6 +54,9 @@ struct SimulationConfig {
   // Null changes nothing. Returns what is wrong, empty when applied; on an error nothing
   // changes.
   std::string apply(const nlohmann::json& changes);
+  // Every setting in the form apply takes: applied to a default configuration it gives
+  // this one back.
+  nlohmann::json to_json() const;
 };
 
 }  // namespace kb::adnet

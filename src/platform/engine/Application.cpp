@@ -162,9 +162,13 @@ bool Application::open_url(std::string_view url) {
 }
 
 Application::Reachability Application::reachability() const {
-  if (override_) return *override_ ? Reachability::ViaLocalAreaNetwork : Reachability::NotReachable;
-  return interface_connected() ? Reachability::ViaLocalAreaNetwork : Reachability::NotReachable;
+  bool on = override_ ? *override_ : machine_reachable();
+  return on ? Reachability::ViaLocalAreaNetwork : Reachability::NotReachable;
 }
+
+bool Application::machine_reachable() const { return pinned_ ? *pinned_ : look_at_machine(); }
+
+bool Application::look_at_machine() const { return interface_connected(); }
 
 void Application::set_sleep_timeout(int seconds) { sleep_timeout_ = seconds; }
 

@@ -31,10 +31,16 @@ class Application {
   const std::vector<UrlRecord>& urls() const { return urls_; }
   void set_launch_urls(bool on) { launch_urls_ = on; }
 
-  // A real look at the machine's interfaces unless overridden (--offline, the driver).
+  // The machine's own state unless overridden (--offline, the driver).
   Reachability reachability() const;
   bool network_reachable() const { return reachability() != Reachability::NotReachable; }
   void set_network_override(std::optional<bool> reachable) { override_ = reachable; }
+  const std::optional<bool>& network_override() const { return override_; }
+  // The machine's own state: a look at its interfaces, or the value pinned in its place
+  // (a recorded session samples the machine now and then; a replay pins the samples).
+  bool machine_reachable() const;
+  bool look_at_machine() const;
+  void pin_machine_reachability(std::optional<bool> reachable) { pinned_ = reachable; }
 
   // Seconds before the screen sleeps; -1 never.
   void set_sleep_timeout(int seconds);
@@ -47,6 +53,7 @@ class Application {
   std::string analytics_path_;
   bool launch_urls_;
   std::optional<bool> override_;
+  std::optional<bool> pinned_;
   bool quit_requested_ = false;
   int sleep_timeout_ = 0;  // the platform default
   std::vector<UrlRecord> urls_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
+#include <ctime>
 #include <unordered_map>
 
 #include "platform/engine/Application.h"
@@ -53,6 +55,11 @@ Engine::Engine(Options options) : options_(std::move(options)) {
   live_context_ = std::make_unique<LiveContext>(*this);
   kept_ = new_scene("DontDestroyOnLoad", -1, true);
   kept_->live_ = true;
+  auto now = std::chrono::system_clock::now();
+  start_wall_clock_ = std::chrono::duration<double>(now.time_since_epoch()).count();
+  std::time_t secs = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  if (localtime_r(&secs, &local)) utc_offset_ = static_cast<int>(local.tm_gmtoff);
 }
 
 Engine::~Engine() {
@@ -105,6 +112,9 @@ void Engine::frame(float dt) {
   unscaled_time_ += dt;
   time_ += delta_time_;
   fixed_accumulator_ += delta_time_;
+  if (async_ && !async_->done_) see_background_load(*async_);
+  given_view_.reset();
+  if (observer_) observer_->frame_begin(dt);
 
   // 1. scene loads
   apply_pending_load();
@@ -153,6 +163,7 @@ void Engine::frame(float dt) {
   for (auto& h : hooks_[static_cast<int>(FramePhase::EndOfFrame)]) h();
   free_destroyed();
   prefs_->end_frame();
+  if (observer_) observer_->frame_end();
 }
 
 bool Engine::runs_before(const Component* a, const Component* b) {
@@ -777,7 +788,7 @@ void Engine::apply_pending_load() {
     if (last_request_) last_request_->name = requested;
     return;
   }
-  if (async_ && !async_->done_ && async_->parsed_ && async_->allow_) {
+  if (async_ && !async_->done_ && async_->seen_.parsed && async_->allow_) {
     auto op = async_;
     if (op->worker_.joinable()) op->worker_.join();
     std::string err = op->error_;
@@ -791,6 +802,28 @@ void Engine::apply_pending_load() {
     op->failed_ = !err.empty();
     if (!err.empty()) log::error(err);
     if (last_request_ && last_request_->name == op->scene_) last_request_->failed = op->failed_;
+  }
+}
+
+void Engine::see_background_load(AsyncSceneLoad& op) {
+  auto finish_worker = [&] {
+    if (op.worker_.joinable()) op.worker_.join();
+  };
+  switch (options_.load_timing) {
+    case LoadTiming::Live:
+      // Progress first: once parsed is seen, the worker has written its last progress.
+      op.seen_.progress = op.parse_progress_.load();
+      op.seen_.parsed = op.parsed_.load();
+      break;
+    case LoadTiming::Settled:
+      finish_worker();
+      op.seen_ = {true, op.parse_progress_.load()};
+      break;
+    case LoadTiming::Given:
+      if (!given_view_) break;
+      if (given_view_->parsed) finish_worker();
+      op.seen_ = *given_view_;
+      break;
   }
 }
 
@@ -823,8 +856,8 @@ std::shared_ptr<AsyncSceneLoad> Engine::load_scene_async(std::string_view name) 
 float AsyncSceneLoad::progress() const {
   if (done_) return failed_ ? parse_progress_.load() * 0.9f : 1.0f;
   // 0.9 means parsed and waiting for activation, so it is reached only once the worker is done.
-  if (parsed_) return 0.9f;
-  return std::min(0.89f, parse_progress_.load() * 0.9f);
+  if (seen_.parsed) return 0.9f;
+  return std::min(0.89f, seen_.progress * 0.9f);
 }
 
 AsyncSceneLoad::~AsyncSceneLoad() {

@@ -49,6 +49,28 @@ struct SceneRequest {
 // Frame hooks run by the engine at fixed points of the frame.
 enum class FramePhase { AfterInput, AfterFixed, AfterDelayed, EndOfFrame };
 
+// Sees every frame at its start, with the step it runs, and at its very end (the
+// session log that records the game).
+class FrameObserver {
+ public:
+  virtual ~FrameObserver() = default;
+  virtual void frame_begin(float dt) = 0;
+  virtual void frame_end() = 0;
+};
+
+// What a frame sees of a background load's worker, sampled once at the frame's start
+// so that every read in the frame agrees and a replay can give what was recorded.
+struct LoadView {
+  bool parsed = false;  // the worker has finished
+  float progress = 0;   // the worker's own 0..1
+  bool operator==(const LoadView&) const = default;
+};
+
+// How frames see a background load: as the worker is (a window), finished by the
+// frame after the load was asked for (headless runs, so they repeat exactly), or as a
+// replay gives it.
+enum class LoadTiming { Live, Settled, Given };
+
 class Engine {
  public:
   struct Options {
@@ -57,6 +79,8 @@ class Engine {
     std::string analytics_path;  // empty: beside the save file, or nowhere for :memory:
     bool offline = false;
     bool handheld = false;
+    LoadTiming load_timing = LoadTiming::Live;
+    bool developer = false;  // developer-only buttons show (the splash's way to the ad tests)
   };
 
   explicit Engine(Options options);
@@ -83,6 +107,16 @@ class Engine {
   float unscaled_delta_time() const { return unscaled_delta_; }
   double time() const { return time_; }
   double unscaled_time() const { return unscaled_time_; }
+  // Seconds since 1970 (UTC) as the game may read them: the clock at the start of the
+  // session advanced by the unscaled time, so a replay sees the recorded dates. The local
+  // time is that plus the offset of the session's time zone at its start.
+  double wall_clock() const { return start_wall_clock_ + unscaled_time_; }
+  int utc_offset() const { return utc_offset_; }
+  double start_wall_clock() const { return start_wall_clock_; }
+  void set_start_clock(double seconds, int utc_offset) {
+    start_wall_clock_ = seconds;
+    utc_offset_ = utc_offset;
+  }
   float fixed_delta_time() const { return kFixedStep; }
   bool in_fixed_step() const { return in_fixed_; }
 
@@ -104,6 +138,10 @@ class Engine {
   // Background load: parse on a worker thread, activation when allowed.
   std::shared_ptr<AsyncSceneLoad> load_scene_async(std::string_view name);
   std::shared_ptr<AsyncSceneLoad> current_async_load() const { return async_; }
+  LoadTiming load_timing() const { return options_.load_timing; }
+  void set_load_timing(LoadTiming timing) { options_.load_timing = timing; }
+  // With given timing: what the next frame sees of the background load in progress.
+  void give_load_view(LoadView view) { given_view_ = view; }
   Scene* active_scene() const { return active_.get(); }
   Scene& kept_scene() const { return *kept_; }
   const std::optional<SceneRequest>& last_requested() const { return last_request_; }
@@ -143,6 +181,8 @@ class Engine {
 
   // ---- hooks ----
   void add_frame_hook(FramePhase phase, std::function<void()> fn);
+  // One observer at a time; null for none.
+  void set_frame_observer(FrameObserver* observer) { observer_ = observer; }
   // State outside the object tree (statics) that a test reset clears.
   static void on_reset(std::function<void()> fn);
 
@@ -185,6 +225,7 @@ class Engine {
   std::string activate_scene(std::unique_ptr<Scene> scene);
   void unload_active();
   void apply_pending_load();
+  void see_background_load(AsyncSceneLoad& load);
   void run_creation_and_starts();
   void run_fixed_steps();
   void run_delayed();
@@ -205,6 +246,8 @@ class Engine {
   float unscaled_delta_ = 0;
   double time_ = 0;
   double unscaled_time_ = 0;
+  double start_wall_clock_ = 0;
+  int utc_offset_ = 0;
   double fixed_accumulator_ = 0;
   bool in_fixed_ = false;
   uint64_t frame_count_ = 0;
@@ -216,6 +259,7 @@ class Engine {
   std::optional<std::string> pending_load_;
   std::optional<SceneRequest> last_request_;
   std::shared_ptr<AsyncSceneLoad> async_;
+  std::optional<LoadView> given_view_;
   std::vector<std::function<void(Scene&)>> extension_factories_;
   std::function<std::string(Scene&)> before_activation_;
 
@@ -238,6 +282,7 @@ class Engine {
   std::atomic<bool> has_posted_{false};
 
   std::vector<std::function<void()>> hooks_[4];
+  FrameObserver* observer_ = nullptr;
 
   std::unique_ptr<PrefStore> prefs_;
   Input input_;
@@ -260,12 +305,15 @@ class AsyncSceneLoad {
   bool failed() const { return failed_; }
   bool allow_activation() const { return allow_; }
   void set_allow_activation(bool on) { allow_ = on; }
+  // The worker as this frame saw it.
+  LoadView seen() const { return seen_; }
 
  private:
   friend class Engine;
   std::string scene_;
   std::atomic<float> parse_progress_{0};
   std::atomic<bool> parsed_{false};
+  LoadView seen_;
   bool allow_ = true;
   bool done_ = false;
   bool failed_ = false;

@@ -5,30 +5,51 @@
 
 namespace kb {
 
+namespace {
+// Each key's first name is the one key_name gives.
+constexpr std::pair<const char*, Key> kKeyNames[] = {
+    {"escape", Key::Escape}, {"back", Key::Escape}, {"up", Key::Up},       {"down", Key::Down},
+    {"left", Key::Left},     {"right", Key::Right}, {"w", Key::W},         {"a", Key::A},
+    {"s", Key::S},           {"d", Key::D},         {"space", Key::Space}, {"enter", Key::Enter},
+    {"f12", Key::F12}};
+}  // namespace
+
 Key key_from_name(std::string_view name) {
-  static const std::pair<const char*, Key> names[] = {
-      {"escape", Key::Escape}, {"back", Key::Escape}, {"up", Key::Up},       {"down", Key::Down},
-      {"left", Key::Left},     {"right", Key::Right}, {"w", Key::W},         {"a", Key::A},
-      {"s", Key::S},           {"d", Key::D},         {"space", Key::Space}, {"enter", Key::Enter},
-      {"f12", Key::F12}};
   std::string lower(name);
   std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
-  for (auto& [n, k] : names)
+  for (auto& [n, k] : kKeyNames)
     if (lower == n) return k;
   return Key::Count;
 }
 
+const char* key_name(Key key) {
+  for (auto& [n, k] : kKeyNames)
+    if (k == key) return n;
+  return "";
+}
+
 void Input::queue_pointer(PointerEvent::Kind kind, int id, Vec2 position) {
-  Queued q{false, Key::Count, false, {}};
-  q.pointer.kind = kind;
-  q.pointer.id = id;
-  q.pointer.position = position;
-  queue_.push_back(q);
+  InputEvent e;
+  e.pointer.kind = kind;
+  e.pointer.id = id;
+  e.pointer.position = position;
+  queue(e);
 }
 
 void Input::queue_key(Key key, bool down) {
-  if (key == Key::Count) return;
-  queue_.push_back({true, key, down, {}});
+  InputEvent e;
+  e.is_key = true;
+  e.key = key;
+  e.down = down;
+  queue(e);
+}
+
+void Input::queue(const InputEvent& event) {
+  if (event.is_key && event.key == Key::Count) return;
+  InputEvent e = event;
+  e.pointer.delta = {};  // worked out when the frame takes it
+  queue_.push_back(e);
+  if (observer_) observer_(e);
 }
 
 float Input::axis(std::string_view name) const {
@@ -82,6 +103,10 @@ std::vector<PointerEvent> Input::begin_frame() {
   return events;
 }
 
-void Input::reset() { *this = Input(); }
+void Input::reset() {
+  auto observer = std::move(observer_);
+  *this = Input();
+  observer_ = std::move(observer);
+}
 
 }  // namespace kb

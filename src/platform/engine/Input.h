@@ -1,7 +1,8 @@
 #pragma once
 // Input state of one frame: keys, the pointer and touches. Runners (the window, the
-// driver) queue raw events; the engine hands them out in step 4 of the frame.
+// driver, a replay) queue raw events; the engine hands them out in step 4 of the frame.
 #include <array>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace kb {
 enum class Key : int { Escape, Up, Down, Left, Right, W, A, S, D, Space, Enter, F12, Count };
 // "escape", "up", "w", "space", ...; Key::Count when unknown.
 Key key_from_name(std::string_view name);
+// The first name of a key ("escape"); "" for Key::Count.
+const char* key_name(Key key);
 
 struct PointerEvent {
   enum class Kind { Down, Move, Up };
@@ -27,11 +30,24 @@ struct Touch {
   Vec2 delta;  // movement since the last frame
 };
 
+// One raw event as a runner queued it.
+struct InputEvent {
+  bool is_key = false;
+  Key key = Key::Count;
+  bool down = false;
+  PointerEvent pointer;  // kind, id and position of a pointer event
+};
+
 class Input {
  public:
   // Fed by runners.
   void queue_pointer(PointerEvent::Kind kind, int id, Vec2 position);
   void queue_key(Key key, bool down);
+  void queue(const InputEvent& event);
+  // Sees every event as it is queued (the session log keeps them); null for none.
+  void set_queue_observer(std::function<void(const InputEvent&)> observer) {
+    observer_ = std::move(observer);
+  }
 
   // Read by components.
   bool key(Key k) const { return held_[static_cast<int>(k)]; }
@@ -53,13 +69,8 @@ class Input {
   void reset();
 
  private:
-  struct Queued {
-    bool is_key;
-    Key key;
-    bool down;
-    PointerEvent pointer;
-  };
-  std::vector<Queued> queue_;
+  std::vector<InputEvent> queue_;
+  std::function<void(const InputEvent&)> observer_;
   std::array<bool, static_cast<int>(Key::Count)> held_{}, went_down_{}, went_up_{};
   std::vector<Touch> touches_;
   Vec2 pointer_;

@@ -73,13 +73,15 @@ class Text : public Component {
 
 struct ClickBinding {
   Ref<GameObject> target;
-  std::string component;  // type name, or "GameObject" for SetActive
-  std::string method;     // a described method, or "SetActive"
-  Value arg;              // null: no argument
+  std::string component;    // type name, or "GameObject" for SetActive
+  std::string method;       // a described method, or "SetActive"
+  Value arg;                // null: no argument
+  std::vector<Value> args = {};  // several arguments, in place of arg
 };
 
 // Bindings read and write as {"target": path, "component": type, "method": name,
-// "arg": value}; a template copy points the target into the copy.
+// "arg": value} or, for a method of several arguments, "args": [values]; a template copy
+// points the target into the copy.
 namespace field_detail {
 template <>
 struct Traits<ClickBinding> {

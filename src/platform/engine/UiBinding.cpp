@@ -7,16 +7,18 @@ namespace kb {
 namespace field_detail {
 
 Value Traits<ClickBinding>::get(const ClickBinding& b, FieldContext& ctx) {
-  return Value::object({{"target", ref_get(b.target, ctx)},
-                        {"component", Value(b.component)},
-                        {"method", Value(b.method)},
-                        {"arg", b.arg}});
+  Value::Members m = {{"target", ref_get(b.target, ctx)},
+                      {"component", Value(b.component)},
+                      {"method", Value(b.method)},
+                      {"arg", b.arg}};
+  if (!b.args.empty()) m.emplace_back("args", Value(b.args));
+  return Value::object(std::move(m));
 }
 
 std::string Traits<ClickBinding>::set(ClickBinding& b, const Value& v, FieldContext& ctx) {
   if (!v.is_object()) return expect("a binding {target, component, method, arg}", v);
   for (auto& [key, _] : v.members())
-    if (key != "target" && key != "component" && key != "method" && key != "arg")
+    if (key != "target" && key != "component" && key != "method" && key != "arg" && key != "args")
       return "unknown binding key '" + key + "'";
   ClickBinding out;
   static const Value kNull;
@@ -32,6 +34,11 @@ std::string Traits<ClickBinding>::set(ClickBinding& b, const Value& v, FieldCont
   out.component = component->as_string();
   out.method = method->as_string();
   if (const Value* arg = v.get("arg")) out.arg = *arg;
+  if (const Value* args = v.get("args")) {
+    if (!args->is_array()) return "args: " + expect("an array", *args);
+    if (!out.arg.is_null()) return "give arg or args, not both";
+    out.args = args->as_array();
+  }
   b = std::move(out);
   return {};
 }
@@ -42,6 +49,7 @@ void Traits<ClickBinding>::copy(ClickBinding& dst, const ClickBinding& src,
   dst.component = src.component;
   dst.method = src.method;
   dst.arg = src.arg;
+  dst.args = src.args;
 }
 
 }  // namespace field_detail
@@ -66,7 +74,7 @@ void run_one(const ClickBinding& b, const GameObject& source) {
   if (!type) return fail(source, b, "unknown component type");
   Component* c = target->get_component(*type);
   if (!c) return fail(source, b, "no " + b.component + " on " + engine().path_of(target));
-  std::vector<Value> args;
+  std::vector<Value> args = b.args;
   if (!b.arg.is_null()) args.push_back(b.arg);
   // call_method writes the error line itself.
   engine().call_method(c, b.method, args);

@@ -8,8 +8,8 @@
 #include "platform/engine/AdOverlay.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Fnv.h"
 #include "platform/engine/Log.h"
-#include "platform/render/FrameHash.h"
 
 namespace kb::render {
 
@@ -59,16 +59,16 @@ bool main_view(ViewSetup& v) {
   return false;
 }
 
-void hash_view(FrameHash& h, bool world, const ViewSetup& v) {
-  h.add(world);
+void hash_view(Fnv64& h, bool world, const ViewSetup& v) {
+  h.value(world);
   if (!world) return;
-  h.add(v.position);
-  h.add(v.rotation);
-  for (float f : {v.fov, v.near_plane, v.far_plane, v.fog_start, v.fog_end}) h.add(f);
-  h.add(v.sky);
-  h.add(v.fog);
-  h.add(v.background);
-  h.add(v.sky_top);
+  h.value(v.position);
+  h.value(v.rotation);
+  for (float f : {v.fov, v.near_plane, v.far_plane, v.fog_start, v.fog_end}) h.value(f);
+  h.value(v.sky);
+  h.value(v.fog);
+  h.value(v.background);
+  h.value(v.sky_top);
 }
 
 }  // namespace
@@ -92,13 +92,13 @@ void Renderer::draw(const Engine& engine, int width, int height, GLuint target,
   if (!feeds) {
     // Nothing draws into a texture: the world, the view and the UI say it all.
     build_overlay();
-    FrameHash h;
-    h.add(world_.signature());
+    Fnv64 h;
+    h.value(world_.signature());
     hash_view(h, world, view);
-    h.add_bytes(batch_.vertices().data(), batch_.vertices().size() * sizeof(UiVertex));
-    for (const UiRun& r : batch_.runs()) h.add(r);
-    for (int v : {width, height, static_cast<int>(target)}) h.add(v);
-    uint64_t signature = h.value() | 1;  // never 0
+    h.bytes(batch_.vertices().data(), batch_.vertices().size() * sizeof(UiVertex));
+    for (const UiRun& r : batch_.runs()) h.value(r);
+    for (int v : {width, height, static_cast<int>(target)}) h.value(v);
+    uint64_t signature = h.digest() | 1;  // never 0
     if (only_if_changed && signature == last_signature_) return;
     last_signature_ = signature;
   } else {

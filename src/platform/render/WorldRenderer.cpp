@@ -6,8 +6,8 @@
 
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Fnv.h"
 #include "platform/engine/Light.h"
-#include "platform/render/FrameHash.h"
 #include "platform/render/MeshData.h"
 #include "platform/render/TextureCache.h"
 
@@ -401,15 +401,15 @@ void WorldRenderer::collect(const Engine& engine, TextureCache& textures) {
 }
 
 uint64_t WorldRenderer::signature() const {
-  FrameHash h;
+  Fnv64 h;
   for (const Batch& b : batches_) {
-    h.add(b.mesh);
-    h.add(b.texture);
-    h.add(b.flags);
-    h.add_bytes(b.data.data(), b.data.size() * sizeof(float));
+    h.value(b.mesh);
+    h.value(b.texture);
+    h.value(b.flags);
+    h.bytes(b.data.data(), b.data.size() * sizeof(float));
   }
-  h.add(light_);
-  return h.value();
+  h.value(light_);
+  return h.digest();
 }
 
 void WorldRenderer::cull_and_upload(const Mat4& vp, const ViewSetup& view) {

@@ -1,0 +1,38 @@
+#include "frontend/Loading.h"
+
+#include <algorithm>
+
+#include "platform/engine/Engine.h"
+#include "platform/tween/Tween.h"
+
+using namespace kb;
+
+void Loading::describe(Describer& d) {
+  d.field("sceneToLoad", sceneToLoad);
+  d.field("fillImag", fillImag);
+  d.method("_Loading", &Loading::_Loading);
+}
+
+void Loading::start() {
+  engine().set_time_scale(1);
+  async = engine().load_scene_async(sceneToLoad);
+  async->set_allow_activation(false);
+  _Loading();
+}
+
+void Loading::_Loading() {
+  // A scene that cannot be loaded was logged when the load began; the screen stays.
+  if (!async || async->failed()) return;
+  Image* bar = fillImag.get();
+  if (async->progress() >= 0.9f) {
+    auto finish = [this] { async->set_allow_activation(true); };
+    if (!bar) return finish();
+    tween::fill_amount(*bar, 1.0f, 1.0f).on_complete(*this, finish);
+    return;
+  }
+  auto again = [this] { invoke("_Loading", 0.5f); };
+  if (!bar) return again();
+  // The progress never falls, but the bar must not go back even if it did.
+  float to = std::max(bar->fill_amount, async->progress());
+  tween::fill_amount(*bar, to, 1.0f).on_complete(*this, again);
+}

@@ -1,0 +1,65 @@
+#include "frontend/Splash.h"
+
+#include <nlohmann/json.hpp>
+
+#include "ads/ContentSettings.h"
+#include "frontend/ScreenActions.h"
+#include "frontend/Settings.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/PrefStore.h"
+#include "state/Keys.h"
+
+using namespace kb;
+using frontend::sdk;
+using frontend::set_active;
+
+Splash::Splash() {
+  if (!Engine::exists()) return;
+  const nlohmann::json& s = content_settings_section(engine(), "Splash");
+  if (!s.is_object()) return;
+  if (auto it = s.find("privacy_policy_url"); it != s.end() && it->is_string())
+    privacy_policy_url = it->get<std::string>();
+}
+
+void Splash::describe(Describer& d) {
+  d.field("PolicyPanel", PolicyPanel);
+  d.field("privacy_policy_url", privacy_policy_url);
+  d.field("developer_button", developer_button);
+  d.method("ShowPolicy", &Splash::ShowPolicy);
+  d.method("AgreePolicy", &Splash::AgreePolicy);
+  d.method("DisAgreePolicy", &Splash::DisAgreePolicy);
+  d.method("PrivacyPolicyLink", &Splash::PrivacyPolicyLink);
+  d.method("LoadMainMenu", &Splash::LoadMainMenu);
+}
+
+void Splash::start() {
+  set_active(developer_button, engine().options().developer);
+  // The game always starts with the music on, whatever was chosen before.
+  frontend::store_music(true);
+  if (auto* s = sdk()) s->ShowBanner();
+  invoke("ShowPolicy", 3);
+}
+
+void Splash::ShowPolicy() {
+  if (prefs().get_int(keys::Agree) != 0)
+    invoke("LoadMainMenu", 0.1f);
+  else
+    set_active(PolicyPanel, true);
+}
+
+void Splash::AgreePolicy() {
+  if (prefs().get_int(keys::Agree) != 0) return;
+  prefs().set_int(keys::Agree, keys::ConsentGiven);
+  set_active(PolicyPanel, false);
+  // The video network hears of the consent at once, not at the next start.
+  if (auto* s = sdk()) s->AgreedUserConsentForVideoNetAds();
+  invoke("LoadMainMenu", 0.1f);
+}
+
+// Nothing is stored: the panel asks again at the next start.
+void Splash::DisAgreePolicy() { invoke("LoadMainMenu", 0.1f); }
+
+void Splash::PrivacyPolicyLink() { engine().app().open_url(privacy_policy_url); }
+
+void Splash::LoadMainMenu() { engine().load_scene("Mainmenu"); }
