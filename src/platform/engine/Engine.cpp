@@ -79,6 +79,7 @@ Engine::~Engine() {
   kept_.reset();
   active_.reset();
   components_.clear();
+  input_updaters_.clear();
   updaters_.clear();
   fixed_updaters_.clear();
   late_updaters_.clear();
@@ -131,12 +132,18 @@ void Engine::frame(float dt) {
   }
   // 4. input
   for (const PointerEvent& e : input_.begin_frame()) ui_->handle(e);
+  size_t n = input_updaters_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = input_updaters_[i];
+    if (c->started_ && !c->dead_ && c->enabled_ && c->owner_->active_in_hierarchy_)
+      c->input_update();
+  }
   for (auto& h : hooks_[static_cast<int>(FramePhase::AfterInput)]) h();
   // 5. fixed steps
   run_fixed_steps();
   for (auto& h : hooks_[static_cast<int>(FramePhase::AfterFixed)]) h();
   // 6. update
-  size_t n = updaters_.size();
+  n = updaters_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = updaters_[i];
     if (c->started_ && !c->dead_ && c->enabled_ && c->owner_->active_in_hierarchy_) c->update();
@@ -180,6 +187,7 @@ void Engine::merge_new_components() {
       std::inplace_merge(list.begin(), list.begin() + mid, list.end(), before);
   };
   join(components_, nullptr);
+  join(input_updaters_, &TypeInfo::has_input_update);
   join(updaters_, &TypeInfo::has_update);
   join(fixed_updaters_, &TypeInfo::has_fixed_update);
   join(late_updaters_, &TypeInfo::has_late_update);
@@ -447,7 +455,7 @@ void Engine::free_destroyed() {
   if (!components_dirty_) return;
   components_dirty_ = false;
   auto dead = [](Component* c) { return c->dead_; };
-  for (auto* list : {&components_, &updaters_, &fixed_updaters_, &late_updaters_})
+  for (auto* list : {&components_, &input_updaters_, &updaters_, &fixed_updaters_, &late_updaters_})
     list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
   new_components_.erase(std::remove_if(new_components_.begin(), new_components_.end(), dead),
                         new_components_.end());

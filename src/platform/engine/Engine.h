@@ -269,7 +269,7 @@ class Engine {
   // Every live component, and those whose type has each per-frame hook; all sorted by
   // (execution order, creation), so a frame walks only the components that need it.
   std::vector<Component*> components_;
-  std::vector<Component*> updaters_, fixed_updaters_, late_updaters_;
+  std::vector<Component*> input_updaters_, updaters_, fixed_updaters_, late_updaters_;
   std::vector<Component*> new_components_;
   std::vector<Component*> to_start_;
   uint64_t next_seq_ = 1;

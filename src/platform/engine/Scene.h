@@ -27,7 +27,7 @@ class SceneExtension {
 };
 
 struct AssetTable {
-  std::map<std::string, std::shared_ptr<Asset>, std::less<>> items[3];
+  std::map<std::string, std::shared_ptr<Asset>, std::less<>> items[kAssetKinds];
   std::shared_ptr<Asset> find(AssetKind kind, std::string_view name) const {
     auto& m = items[static_cast<int>(kind)];
     auto it = m.find(name);

@@ -151,7 +151,8 @@ class HoldButton : public Component {
   bool wants_pointer() const override { return true; }
   void on_pointer_event(const PointerEvent& e) override;
   void on_disable() override;
-  void update() override;
+  // With the input, so the controls reading it see this frame's value.
+  void input_update() override;
   void describe(Describer& d) override;
 
  private:
@@ -173,7 +174,7 @@ class SteeringWheel : public Component {
   bool wants_pointer() const override { return true; }
   void on_pointer_event(const PointerEvent& e) override;
   void on_disable() override;
-  void update() override;
+  void input_update() override;
   void describe(Describer& d) override;
 
  private:

@@ -11,6 +11,7 @@
 #include "platform/engine/AdOverlay.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Fnv.h"
 #include "platform/engine/Log.h"
 
 namespace kb::render {
@@ -32,34 +33,101 @@ uint32_t Renderer::camera_feed(const GameObject& object, UvRect& uv) {
 }
 
 void Renderer::render(const Engine& engine, int width, int height, GLuint target) {
+  bool drew = false;
+  draw(engine, width, height, target, false, drew);
+}
+
+bool Renderer::render_if_changed(const Engine& engine, int width, int height, GLuint target) {
+  bool drew = false;
+  draw(engine, width, height, target, true, drew);
+  return drew;
+}
+
+namespace {
+
+// The view of the main camera, or of the object a chase camera moves; false when no
+// camera sees the world.
+bool main_view(ViewSetup& v) {
+  if (const Camera* main = Camera::main()) {
+    v = ViewSetup::from(*main);
+    return true;
+  }
+  if (const GameObject* view = Camera::main_view()) {
+    const Camera* cam = view->get_component<Camera>();
+    v = cam ? ViewSetup::from(*cam) : ViewSetup();
+    v.position = view->world_position();
+    v.rotation = view->world_rotation();
+    return true;
+  }
+  return false;
+}
+
+void hash_view(Fnv64& h, bool world, const ViewSetup& v) {
+  h.value(world);
+  if (!world) return;
+  h.value(v.position);
+  h.value(v.rotation);
+  for (float f : {v.fov, v.near_plane, v.far_plane, v.fog_start, v.fog_end}) h.value(f);
+  h.value(v.sky);
+  h.value(v.fog);
+  h.value(v.background);
+  h.value(v.sky_top);
+}
+
+}  // namespace
+
+void Renderer::draw(const Engine& engine, int width, int height, GLuint target,
+                    bool only_if_changed, bool& drew) {
   stats_ = RenderStats();
   world_.collect(engine, textures_);
+  ViewSetup view;
+  const bool world = main_view(view);
+  auto build_overlay = [&] {
+    batch_.clear();
+    build_ui(
+        engine, &textures_, ui_.font(),
+        [this](const GameObject& cam, UvRect& uv) { return camera_feed(cam, uv); }, batch_);
+    build_ad_overlay(ad_overlay(), ui_.font(), batch_);
+  };
 
-  // Cameras that draw into a texture first (the rear-view mirror).
-  for (Camera* cam : Camera::enabled_cameras()) {
-    if (!cam->render_to_texture) continue;
-    auto& slot = mirrors_[cam->handle().index];
-    if (slot.first != cam->handle() || !slot.second) {
-      slot.first = cam->handle();
-      slot.second = std::make_unique<RenderTarget>();
+  bool feeds = false;
+  for (Camera* cam : Camera::enabled_cameras()) feeds = feeds || cam->render_to_texture;
+  if (!feeds) {
+    // Nothing draws into a texture: the world, the view and the UI say it all.
+    build_overlay();
+    Fnv64 h;
+    h.value(world_.signature());
+    hash_view(h, world, view);
+    h.bytes(batch_.vertices().data(), batch_.vertices().size() * sizeof(UiVertex));
+    for (const UiRun& r : batch_.runs()) h.value(r);
+    for (int v : {width, height, static_cast<int>(target)}) h.value(v);
+    uint64_t signature = h.digest() | 1;  // never 0
+    if (only_if_changed && signature == last_signature_) return;
+    last_signature_ = signature;
+  } else {
+    last_signature_ = 0;
+    // Cameras that draw into a texture first (the rear-view mirror).
+    for (Camera* cam : Camera::enabled_cameras()) {
+      if (!cam->render_to_texture) continue;
+      auto& slot = mirrors_[cam->handle().index];
+      if (slot.first != cam->handle() || !slot.second) {
+        slot.first = cam->handle();
+        slot.second = std::make_unique<RenderTarget>();
+      }
+      int w = std::clamp(static_cast<int>(cam->texture_size.x), 1, 4096);
+      int h = std::clamp(static_cast<int>(cam->texture_size.y), 1, 4096);
+      if (!slot.second->resize(w, h, kSamples)) continue;
+      glBindFramebuffer(GL_FRAMEBUFFER, slot.second->framebuffer());
+      world_.draw(ViewSetup::from(*cam), w, h, stats_);
+      slot.second->resolve();
     }
-    int w = std::clamp(static_cast<int>(cam->texture_size.x), 1, 4096);
-    int h = std::clamp(static_cast<int>(cam->texture_size.y), 1, 4096);
-    if (!slot.second->resize(w, h)) continue;
-    glBindFramebuffer(GL_FRAMEBUFFER, slot.second->framebuffer());
-    world_.draw(ViewSetup::from(*cam), w, h, stats_);
+    build_overlay();
   }
   std::erase_if(mirrors_, [](auto& kv) { return !Ref<Camera>(kv.second.first); });
 
   glBindFramebuffer(GL_FRAMEBUFFER, target);
-  if (const Camera* main = Camera::main()) {
-    world_.draw(ViewSetup::from(*main), width, height, stats_);
-  } else if (const GameObject* view = Camera::main_view()) {
-    const Camera* cam = view->get_component<Camera>();
-    ViewSetup v = cam ? ViewSetup::from(*cam) : ViewSetup();
-    v.position = view->world_position();
-    v.rotation = view->world_rotation();
-    world_.draw(v, width, height, stats_);
+  if (world) {
+    world_.draw(view, width, height, stats_);
   } else {
     // No camera sees the world: only the UI shows.
     glViewport(0, 0, width, height);
@@ -67,17 +135,12 @@ void Renderer::render(const Engine& engine, int width, int height, GLuint target
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }
-
-  batch_.clear();
-  build_ui(
-      engine, &textures_, ui_.font(),
-      [this](const GameObject& cam, UvRect& uv) { return camera_feed(cam, uv); }, batch_);
-  build_ad_overlay(ad_overlay(), ui_.font(), batch_);
   ui_.draw(batch_, UiViewport::fit(width, height), stats_);
 
   last_target_ = target;
   last_width_ = width;
   last_height_ = height;
+  drew = true;
   if (++frames_ % 120 == 0) textures_.sweep();
 }
 

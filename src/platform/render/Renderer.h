@@ -33,15 +33,24 @@ class Renderer {
   bool init();
   // One frame into framebuffer `target` (0: the window) of width x height pixels.
   void render(const Engine& engine, int width, int height, GLuint target = 0);
+  // The same, but only when the picture would differ from the last one drawn into that
+  // target at that size: a still screen costs no drawing. True when it drew.
+  bool render_if_changed(const Engine& engine, int width, int height, GLuint target = 0);
   const RenderStats& stats() const { return stats_; }
 
   // The last rendered frame, read back (rows from the top).
   Pixels read_frame() const;
+  // The last frame was drawn multisampled and now lies resolved in this framebuffer.
+  void frame_resolved_into(GLuint framebuffer) { last_target_ = framebuffer; }
+  // Samples of the multisampled targets it draws mirrors into (and offscreen frames).
+  static constexpr int kSamples = 4;
   // Writes the last rendered frame as a PNG; false (with a log line) when it cannot.
   bool save_screenshot(const std::string& path) const;
 
  private:
   uint32_t camera_feed(const GameObject& camera, UvRect& uv);
+  void draw(const Engine& engine, int width, int height, GLuint target, bool only_if_changed,
+            bool& drew);
 
   TextureCache textures_;
   WorldRenderer world_;
@@ -52,6 +61,7 @@ class Renderer {
   GLuint last_target_ = 0;
   int last_width_ = 0, last_height_ = 0;
   uint64_t frames_ = 0;
+  uint64_t last_signature_ = 0;  // of the last frame drawn; 0: none to compare with
 };
 
 // Writes RGBA pixels (rows from the top) as a PNG; false when the file cannot be written.

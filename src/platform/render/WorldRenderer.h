@@ -4,6 +4,7 @@
 // fog and flat shadows on the ground surfaces.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +22,7 @@ class GameObject;
 namespace kb::render {
 
 class TextureCache;
+struct MeshData;
 
 struct Vec4 {
   float x, y, z, w;
@@ -53,6 +55,8 @@ class WorldRenderer {
   void draw(const ViewSetup& view, int width, int height, RenderStats& stats);
 
   int instance_count() const { return instance_count_; }
+  // A hash of what was gathered: equal for two frames that draw the same world.
+  uint64_t signature() const;
 
  private:
   static constexpr int kFloatsPerInstance = 24;
@@ -81,6 +85,12 @@ class WorldRenderer {
     float shadow_height = 0;
   };
 
+  static Mesh upload(const MeshData& data);
+  const Mesh& mesh_of(int id) const;
+  // The mesh of a model (made on first use), and the radius that holds it.
+  int model_mesh(const std::shared_ptr<Model>& model, float& radius);
+  // Frees the meshes of models that are gone.
+  void sweep_models();
   void walk(const GameObject& o, Vec3 parent_pos, Quat parent_rot, Vec3 parent_scale,
             TextureCache& textures, bool& have_light);
   void add(const MeshRenderer& r, const Mat4& model, TextureCache& textures);
@@ -93,6 +103,15 @@ class WorldRenderer {
   void draw_sky(const ViewSetup& view, float aspect, RenderStats& stats);
 
   std::array<Mesh, static_cast<int>(MeshKind::Count)> meshes_{};
+  // Models: mesh ids from MeshKind::Count up, kept while the model lives.
+  struct ModelSlot {
+    std::weak_ptr<Model> model;
+    int id = 0;
+    float radius = 0;
+  };
+  std::unordered_map<const Model*, ModelSlot> model_slots_;
+  std::vector<Mesh> model_meshes_;
+  std::vector<int> free_ids_;
   GLuint lit_ = 0, shadow_ = 0, sky_ = 0;
   GLuint instance_vbo_ = 0, empty_vao_ = 0;
   std::vector<Batch> batches_;
