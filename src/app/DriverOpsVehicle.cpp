@@ -19,7 +19,8 @@ VehicleController& active_vehicle() {
 json vehicle(const json&) {
   VehicleController& v = active_vehicle();
   GameObject& o = v.game_object();
-  const VehicleInputs& in = v.inputs();
+  // What the vehicle drives with from now on: handed in this frame, used by its next step.
+  const VehicleInputs in = v.current_inputs();
   return {
       {"path", path_answer(&o)},
       {"position", to_answer(o.world_position())},

@@ -60,7 +60,9 @@ int launch(const LaunchOptions& o) {
   } else {
     // A window opens addresses on the device for real.
     engine.app().set_launch_urls(true);
-    code = run_window(engine, {});
+    WindowOptions window;
+    window.fps = o.fps;
+    code = run_window(engine, window);
   }
   end_game();
   return code;

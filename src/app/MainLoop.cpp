@@ -8,4 +8,6 @@ int run_main_loop(std::function<bool()> frame, std::function<int()> finish) {
   return finish();
 }
 
+bool main_loop_paces_frames() { return false; }
+
 }  // namespace kb::app

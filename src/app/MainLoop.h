@@ -10,4 +10,7 @@ namespace kb::app {
 // gives the exit code, which this returns (on the web: 0 at once).
 int run_main_loop(std::function<bool()> frame, std::function<int()> finish);
 
+// True where the loop's caller paces the frames itself (a browser's animation frames).
+bool main_loop_paces_frames();
+
 }  // namespace kb::app

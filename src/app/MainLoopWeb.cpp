@@ -33,4 +33,6 @@ int run_main_loop(std::function<bool()> frame, std::function<int()> finish) {
   return 0;
 }
 
+bool main_loop_paces_frames() { return true; }
+
 }  // namespace kb::app

@@ -1,5 +1,6 @@
 #include "app/WindowAds.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -15,8 +16,9 @@ namespace {
 
 // How each kind of full-screen ad plays: a still interstitial closes after a countdown;
 // rewarded videos play out (closing early forfeits the reward); the plain video can be
-// skipped.
-AdFullscreenView view_for(const adnet::SimulatedAdNetworks::ShowRecord& s) {
+// skipped. The ad has been up since it went on the networks' screen, in real time, so a
+// paused game does not hold its countdown.
+AdFullscreenView view_for(const adnet::SimulatedAdNetworks::ShowRecord& s, double now) {
   AdFullscreenView v;
   v.network = s.network;
   v.format = s.format;
@@ -32,6 +34,9 @@ AdFullscreenView view_for(const adnet::SimulatedAdNetworks::ShowRecord& s) {
     v.length = 12;
     v.title = "Test rewarded video";
   }
+  float up = static_cast<float>(std::max(0.0, now - s.shown_at));
+  v.elapsed = up;
+  v.countdown = std::max(0.0f, v.countdown - up);
   return v;
 }
 
@@ -75,7 +80,7 @@ void WindowAds::sync() {
   if (shown_ && overlay.fullscreen.active) overlay.hide_fullscreen();
   shown_ = now;
   if (!top) return;
-  AdFullscreenView v = view_for(*top);
+  AdFullscreenView v = view_for(*top, sim->now());
   v.end = [](const std::string& how) {
     try {
       run_session_op({{"op", "ads.end"}, {"how", how}});

@@ -8,7 +8,10 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <thread>
 
+#include "app/FramePacer.h"
 #include "app/MainLoop.h"
 #include "app/SessionLog.h"
 #include "app/WindowAds.h"
@@ -83,9 +86,11 @@ class WindowSession {
   render::AudioMixer mixer_;
   WindowInput input_;
   WindowAds ad_screen_;
-  Clock::time_point last_;
+  Clock::time_point last_, start_;
+  std::optional<FramePacer> pacer_;
   int sleep_setting_ = 0x7fffffff;
   int frame_ = 0;
+  bool exposed_ = true;  // the window needs its picture again whether or not it changed
 };
 
 int WindowSession::open() {
@@ -107,6 +112,8 @@ int WindowSession::open() {
     return no_window("SDL found no display, only its " + render::GlWindow::video_driver() +
                      " driver");
 
+  log::info("window: " + std::to_string(window_.samples()) + " samples a pixel, vertical sync " +
+            (window_.vsync() ? "on" : "off"));
   if (!renderer_.init()) return no_window("the renderer's shaders do not build (see the log)");
   // Asked between frames, the window's back buffer no longer holds the last picture:
   // draw the current state again and read that.
@@ -129,7 +136,11 @@ int WindowSession::open() {
   if (!o_.replay) ad_screen_.begin();
   // A replay never opens addresses on the device.
   engine_.app().set_launch_urls(!o_.replay);
-  last_ = Clock::now();
+  last_ = start_ = Clock::now();
+  const double rate = o_.fps > 0                   ? o_.fps
+                      : window_.refresh_rate() > 0 ? window_.refresh_rate()
+                                                   : 60;
+  pacer_.emplace(rate, window_.vsync());
   return 0;
 }
 
@@ -139,6 +150,9 @@ bool WindowSession::frame() {
   bool closed = false;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) closed = true;
+    if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                      e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+      exposed_ = true;
     if (!o_.replay || e.type == SDL_WINDOWEVENT) input_.handle(e);
   }
   if (closed) return false;
@@ -166,21 +180,29 @@ bool WindowSession::frame() {
 
   int dw = 0, dh = 0;
   window_.drawable_size(dw, dh);
-  renderer_.render(engine_, dw, dh, 0);
+  const bool shot = input_.take_screenshot_request();
+  const bool final_shot =
+      !o_.final_screenshot.empty() && o_.max_frames > 0 && frame_ + 1 == o_.max_frames;
+  // A still screen is drawn once and then left on the display.
+  bool drawn = true;
+  if (exposed_ || shot || final_shot)
+    renderer_.render(engine_, dw, dh, 0);
+  else
+    drawn = renderer_.render_if_changed(engine_, dw, dh, 0);
+  exposed_ = false;
   if (input_.take_record_request()) toggle_recording(o_.screenshot_dir);
-  if (input_.take_screenshot_request()) {
+  if (shot) {
     std::string path = timestamped(o_.screenshot_dir, ".png");
     if (renderer_.save_screenshot(path)) log::info("screenshot: " + path);
   }
-  if (!o_.final_screenshot.empty() && (o_.max_frames > 0 && frame_ + 1 == o_.max_frames))
-    renderer_.save_screenshot(o_.final_screenshot);
-  window_.swap();
+  if (final_shot) renderer_.save_screenshot(o_.final_screenshot);
+  if (drawn) window_.swap();
   ++frame_;
   if (engine_.quit_requested()) return false;
-  // Without a vertical sync the loop would spin; hold it near 120 frames a second.
-  if (o_.max_frames == 0 && SDL_GL_GetSwapInterval() == 0) {
-    float spent = std::chrono::duration<float>(Clock::now() - now).count();
-    if (spent < 1.0f / 120) SDL_Delay(static_cast<Uint32>((1.0f / 120 - spent) * 1000));
+  // Where the loop's caller paces the frames (a browser), waiting here would only stall it.
+  if (o_.max_frames == 0 && !main_loop_paces_frames()) {
+    double wait = pacer_->after_swap(std::chrono::duration<double>(Clock::now() - start_).count());
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
   }
   return true;
 }

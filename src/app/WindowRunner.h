@@ -14,6 +14,7 @@ namespace kb::app {
 struct WindowOptions {
   int width = 1280, height = 720;
   bool vsync = true;
+  double fps = 0;  // the frame limiter's rate without a vertical sync; 0: the display's, or 60
   bool sound = true;
   int max_frames = 0;  // 0: until the game quits or the window closes
   // Where F12 writes kerbside-<time>.png and F9 kerbside-<time>.kbrec.

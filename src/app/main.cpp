@@ -23,6 +23,10 @@ int main(int argc, char** argv) {
                                 "the frame to stop after")
                      ->check(CLI::NonNegativeNumber);
   cli.add_option("--dt", o.dt, "Frame step in seconds (headless)")->check(CLI::Range(1e-4, 0.1));
+  cli.add_option("--fps", o.fps,
+                 "Window: frames a second where there is no vertical sync (default: the "
+                 "display's rate, else 60)")
+      ->check(CLI::Range(10.0, 1000.0));
   cli.add_option("--record", o.record, "Record the session into this file");
   auto* replay = cli.add_option("--replay", o.replay, "Replay a recording and check it")
                      ->excludes("--record")

@@ -3,6 +3,7 @@
 #include "gameplay/GameManagerScript.h"
 #include "gameplay/HandDriveControls.h"
 #include "gameplay/LevelManagerScript.h"
+#include "gameplay/MirrorSwitch.h"
 #include "gameplay/ParticleArrayScript.h"
 #include "gameplay/PlanColorChange.h"
 #include "gameplay/PlayerScript.h"
@@ -16,6 +17,7 @@ void register_gameplay_types() {
   kb::TypeRegistry::add<ParticleArrayScript>();
   kb::TypeRegistry::add<PlanColorChange>();
   kb::TypeRegistry::add<HandDriveControls>();
+  kb::TypeRegistry::add<MirrorSwitch>();
 }
 
 void register_gameplay_install(kb::Engine&) {}

@@ -73,6 +73,7 @@ TEST_P(Course, AutopilotFinishesInTime) {
   ASSERT_NE(gm, nullptr);
   ASSERT_LT(c.level, static_cast<int>(gm->Minuts.size()));
   const double limit = gm->Seconds - 1 + 59.0 * gm->Minuts[c.level];
+  const int start_chances = gm->ChanceCollision;
   auto* pilot = car->add_component<kb::Autopilot>();
   pilot->line = kb::Ref<kb::RacingLine>(levels->SaveObject->get_component<kb::RacingLine>());
   ASSERT_TRUE(pilot->line) << "the level has no racing line";
@@ -86,7 +87,7 @@ TEST_P(Course, AutopilotFinishesInTime) {
               c.scene.c_str(), c.level, c.vehicle, took, limit, 100 * (1 - took / limit));
   EXPECT_TRUE(complete->active()) << "no completion after " << took << " s";
   EXPECT_FALSE(fail->active()) << "failed after " << took << " s";
-  EXPECT_EQ(gm->ChanceCollision, 2) << "a barrier was touched";
+  EXPECT_EQ(gm->ChanceCollision, start_chances) << "a barrier was touched";
   if (!pilot->line->cusps.empty()) {
     // A course that ends in a bay is finished backing into it.
     EXPECT_TRUE(pilot->reversing);

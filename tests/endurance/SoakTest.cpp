@@ -23,6 +23,7 @@ size_t resident_kib(pid_t pid) {
 }
 
 TEST(Soak, MemoryStaysFlatAfterTheFirstPassOverTheLevels) {
+  if (kAddressSanitizer) GTEST_SKIP() << "resident memory under the address sanitizer's allocator";
   const int loads = std::max(count_from_env("KB_SOAK_LOADS", 300), kLevels + 1);
   DriverPipe game({"--scene", "DriverTest", "--prefs", ":memory:", "--log-level", "error"});
   ASSERT_TRUE(game.running());

@@ -76,7 +76,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadContent{
             "UnknownAsset",
             R"({"objects": [{"name": "A", "components": [{"type": "Probe", "mat": "Paint"}]}]})",
-            "Bad.json: /objects/0/components/0/mat: no material named 'Paint'"}),
+            "Bad.json: /objects/0/components/0/mat: no material named 'Paint'"},
+        BadContent{"ModelCornerPastItsVertices",
+                   R"({"assets": {"models": {"M": {"vertices": [[0,0,0],[1,0,0],[0,1,0]],
+                      "faces": [[0, 1, 3]]}}}, "objects": []})",
+                   "Bad.json: /assets/models/M/faces/0: vertex 3 of 3"},
+        BadContent{"ModelFaceOfTwoCorners",
+                   R"({"assets": {"models": {"M": {"vertices": [[0,0,0],[1,0,0]],
+                      "faces": [[0, 1]]}}}, "objects": []})",
+                   "Bad.json: /assets/models/M/faces/0: a face needs 3 or more corners"},
+        BadContent{"ModelNegativeCorner",
+                   R"({"assets": {"models": {"M": {"vertices": [[0,0,0],[1,0,0],[0,1,0]],
+                      "faces": [[0, -1, 2]]}}}, "objects": []})",
+                   "Bad.json: /assets/models/M/faces/0: a corner is a vertex number"},
+        BadContent{"ModelVertexOfTwoNumbers",
+                   R"({"assets": {"models": {"M": {"vertices": [[0,0]]}}}, "objects": []})",
+                   "Bad.json: /assets/models/M/vertices/0: expected [x, y, z]"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(LoaderValues, EveryFieldKindReadsFromContent) {

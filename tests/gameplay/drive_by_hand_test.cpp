@@ -55,6 +55,9 @@ TEST(DriveByHand, OnScreenControlsTakeTheVehicleToTheFinish) {
                      p[2].get<double>() + origin[2].get<double>()});
 
   ok({{"op", "press"}, {"path", kControls + "Gas"}});
+  // The press reaches the vehicle in the next frame, the one that handles it.
+  ok({{"op", "step"}, {"frames", 1}});
+  EXPECT_EQ(ok({{"op", "vehicle"}})["inputs"]["gas"], 1);
   std::string held;  // the steer button held now
   bool gas = true;
   bool done = false;

@@ -74,10 +74,10 @@ std::vector<ContentCase> content_cases() {
        {"content/levels/level_05.json", "number overflow"},
        5},
       {"a number past the float range in a field",
-       set_car("VehicleController", "max_speed", 1e300),
+       set_car("VehicleController", "max_steer", 1e300),
        "GamePlay",
        false,
-       {"vehicle_0.json", "max_speed", "float range"}},
+       {"vehicle_0.json", "max_steer", "float range"}},
       {"a mutual include cycle",
        [](ContentCopy& c) {
          c.write("prefabs/a.json", R"({"object": {"include": "prefabs/b.json"}})");

@@ -61,8 +61,14 @@ TEST_F(Contacts, EnteringATriggerReportsOnceWhileInsideAndAgainAfterLeaving) {
   EXPECT_EQ(count("Ball", "Zone", true), 1);
   EXPECT_EQ(count("Zone", "Ball", true), 1);
   EXPECT_EQ(count("Ball", "Zone", false), 0);  // no contact response, no collision
+  // Out for a moment is still the same visit; out for the while that ends a contact is not.
   t.find("Ball")->set_world_position({10, 0.5f, 0});
+  steps(2);
+  t.find("Ball")->set_world_position({0, 0.5f, 0});
   steps(5);
+  EXPECT_EQ(count("Ball", "Zone", true), 1);
+  t.find("Ball")->set_world_position({10, 0.5f, 0});
+  steps(kb::ContactTracker::kApartSteps);
   t.find("Ball")->set_world_position({0, 0.5f, 0});
   steps(5);
   EXPECT_EQ(count("Ball", "Zone", true), 2);

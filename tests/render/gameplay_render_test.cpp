@@ -117,4 +117,39 @@ TEST_F(GameplayRender, VehicleBarriersAndHudTextsAreWhereTheSceneHasThem) {
   EXPECT_EQ(t.find("Canvas/Hud/LevelBox/LevelImageText")->get_component<kb::Text>()->text, "3");
 }
 
+// The controls and labels over the 3D view read on any background: the camera turned
+// to a plain white sky, then a black one, each steer button and the side bar's label
+// still have a good share of pixels far from the background.
+TEST_F(GameplayRender, SteerButtonsAndLabelsStandOutOnAnySky) {
+  ASSERT_TRUE(t.find("Canvas/AllDriveButtonPanel")->active());
+  for (auto& c : view->components())
+    if (c->type().name == "ChaseCamera") c->set_enabled(false);
+  view->set_world_rotation(kb::Quat::euler({-85, 0, 0}));
+  auto* cam = view->get_component<kb::Camera>();
+  ASSERT_NE(cam, nullptr);
+  cam->clear = kb::Camera::Clear::SolidColor;
+  cam->fog = false;
+  const char* controls = "Canvas/AllDriveButtonPanel/LeftController/";
+  std::vector<std::string> paths = {std::string(controls) + "SteerLeft",
+                                    std::string(controls) + "SteerRight",
+                                    "Canvas/AllButtonPanel/DriveLabel"};
+  for (kb::Color sky : {kb::Color{1, 1, 1, 1}, kb::Color{0, 0, 0, 1}}) {
+    cam->background = sky;
+    t.step();
+    Pixels p = shoot(t.engine());
+    int background = kbtest::brightness(kbtest::pixel(p, 640, 360));
+    ASSERT_NEAR(background, sky.r * 765, 30) << "the view shows only the sky";
+    for (const std::string& path : paths) {
+      kb::GameObject* o = t.find(path);
+      ASSERT_TRUE(o && o->active()) << path;
+      kb::Rect r = t->ui().rect_of(*o);
+      int far = 0, all = 0;
+      for (int y = int(r.y); y < int(r.y + r.h); ++y)
+        for (int x = int(r.x); x < int(r.x + r.w); ++x, ++all)
+          far += std::abs(kbtest::brightness(kbtest::pixel(p, x, y)) - background) > 300;
+      EXPECT_GT(far, all / 8) << path << " over a sky of " << background;
+    }
+  }
+}
+
 }  // namespace

@@ -219,10 +219,15 @@ TEST_F(UiRender, MirrorRendersTheSizeItShowsOnlyWhileShown) {
   t.step();
   auto mirror_bytes = [&](int w, int h) {
     shoot(t.engine(), w, h);
-    return offscreen_->gpu_memory().targets - size_t(w) * h * 8;
+    return offscreen_->renderer().gpu_memory().targets;
   };
-  EXPECT_EQ(mirror_bytes(1280, 720), 400u * 100 * 8);   // shown 400 x 150
-  EXPECT_EQ(mirror_bytes(2560, 1440), 500u * 100 * 8);  // shown 800 x 300
+  auto target_bytes = [](int w, int h) {
+    kb::render::RenderTarget rt;
+    rt.resize(w, h, kb::render::Renderer::kSamples);
+    return rt.memory_bytes();
+  };
+  EXPECT_EQ(mirror_bytes(1280, 720), target_bytes(400, 100));   // shown 400 x 150
+  EXPECT_EQ(mirror_bytes(2560, 1440), target_bytes(500, 100));  // shown 800 x 300
   EXPECT_EQ(stats().views, 2);
   t.find("Canvas/BackMirror")->set_active(false);
   shoot(t.engine());

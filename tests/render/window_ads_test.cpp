@@ -89,6 +89,25 @@ TEST_F(WindowAds, InterstitialCoversTheTestScreenUntilThePlayerClosesIt) {
   EXPECT_FALSE(kb::ad_overlay().fullscreen.active);
 }
 
+// The close countdown runs on real time: a paused game (time scale 0, as under the pause
+// panel that asks for the interstitial) does not hold it, on screen or in a headless
+// screenshot, which syncs a fresh overlay from the networks.
+TEST_F(WindowAds, TheCloseCountdownRunsWhileTheGameIsPaused) {
+  t->set_time_scale(0);
+  t->call_method(t.find("Canvas")->get_component(*kb::TypeRegistry::find("Testing")), "AdBeforeGP");
+  frames(2);
+  const kb::AdOverlayState& overlay = kb::ad_overlay();
+  ASSERT_TRUE(overlay.fullscreen.active);
+  EXPECT_GT(overlay.fullscreen.countdown, 4.9f);
+  frames(180);
+  EXPECT_NEAR(overlay.fullscreen.countdown, 2, 0.1f);
+  kb::app::WindowAds fresh;
+  fresh.sync();
+  EXPECT_NEAR(kb::ad_overlay().fullscreen.countdown, 2, 0.1f);
+  frames(130);
+  EXPECT_TRUE(kb::ad_overlay().close_available());
+}
+
 TEST_F(WindowAds, BannerShowsAtItsAnchorAndGoesWhenHidden) {
   t->call_method(t.find("Canvas")->get_component(*kb::TypeRegistry::find("Testing")), "ShowBanner");
   frames(30);

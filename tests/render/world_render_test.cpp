@@ -201,3 +201,65 @@ TEST_F(WorldRender, ResizedViewKeepsTheCameraCentreAndWidensTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+// A white unlit slab turned 20 degrees on a black background: a multisampled picture
+// blends the pixels its slanted edges cross, a plain one has only black and white.
+TEST_F(WorldRender, SlantedEdgesAreSmoothed) {
+  kbtest::TestEngine t;
+  ASSERT_EQ(t.load_text(R"({
+    "assets": {"materials": {"Lamp": {"color": [1, 1, 1, 1], "unlit": true}}},
+    "objects": [
+      {"name": "Cam", "position": [0, 0, -5], "components": [
+        {"type": "Camera", "is_main": true, "clear": 1, "background": [0, 0, 0, 1], "fog": false}]},
+      {"name": "Slab", "rotation": [0, 0, 20], "scale": [2, 2, 0.1], "components": [
+        {"type": "MeshRenderer", "material": "Lamp", "cast_shadow": false}]}]})"),
+            "");
+  t.step();
+  kb::render::Pixels p = shoot(t.engine(), 320, 180);
+  int blended = 0, white = 0;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      int b = kbtest::brightness(pixel(p, x, y));
+      blended += b > 60 && b < 700;
+      white += b >= 700;
+    }
+  ASSERT_GT(white, 2000) << "the slab is in view";
+  EXPECT_GT(blended, 80) << "its edges are anti-aliased";
+}
+
+}  // namespace
+
+namespace {
+
+// A model is drawn where its object stands, in its material, and only from the side its
+// faces face: a card of one square face towards the camera shows, turned away it does
+// not (the renderer culls faces seen from behind).
+TEST_F(WorldRender, AModelIsDrawnFacingTheWayItsFacesAreWound) {
+  kbtest::TestEngine t;
+  ASSERT_EQ(t.load_text(R"({
+    "assets": {
+      "materials": {"Lamp": {"color": [0.1, 0.3, 1, 1], "unlit": true}},
+      "models": {"Card": {"vertices": [[-1, -1, 0], [-1, 1, 0], [1, 1, 0], [1, -1, 0]],
+                          "faces": [[0, 1, 2, 3]]}}},
+    "objects": [
+      {"name": "Cam", "position": [0, 0, -6], "components": [
+        {"type": "Camera", "is_main": true, "clear": 1, "background": [0, 0, 0, 1], "fog": false}]},
+      {"name": "Card", "position": [0, 0, 0], "components": [
+        {"type": "MeshRenderer", "model": "Card", "material": "Lamp", "cast_shadow": false}]}]})"),
+            "");
+  t.step();
+  kb::render::Pixels p = shoot(t.engine(), 320, 180);
+  const kb::Camera& cam = *kb::Camera::main();
+  kb::Vec2 middle = where(cam, {0.3f, 0.2f, 0}, 320, 180);
+  EXPECT_TRUE(kbtest::bluish(pixel(p, middle.x, middle.y))) << pixel(p, middle.x, middle.y);
+  kb::Vec2 beside = where(cam, {2.5f, 0, 0}, 320, 180);
+  EXPECT_LT(kbtest::brightness(pixel(p, beside.x, beside.y)), 30) << "nothing beside it";
+  t.find("Card")->set_world_rotation(kb::Quat::euler({0, 180, 0}));
+  t.step();
+  p = shoot(t.engine(), 320, 180);
+  EXPECT_LT(kbtest::brightness(pixel(p, middle.x, middle.y)), 30) << "seen from behind";
+}
+
+}  // namespace

@@ -17,7 +17,7 @@ struct Session {
   kbtest::LevelDrive level{d};
 };
 
-// Two seconds of level 2: the gas held, a steer pressed and let go, the gas let go.
+// Two seconds of a level: the gas held, a steer pressed and let go, the gas let go.
 void drive_a_little(kbtest::LevelDrive& level) {
   std::string c = kbtest::LevelDrive::kControls;
   level.ok({{"op", "press"}, {"path", c + "Gas"}});
@@ -61,7 +61,8 @@ TEST(RecordOps, TheReplayOpStopsAtAFrameAndTheGameGoesOnFromThere) {
   json vehicle_at_400;
   {
     Session s;
-    s.level.store(2, 1);
+    // Level 0 opens on a long straight, so the gas held to frame 400 meets no barrier.
+    s.level.store(0, 1);
     s.level.ok({{"op", "record.start"}, {"file", first}});
     s.level.start();
     drive_a_little(s.level);

@@ -64,8 +64,9 @@ TEST_F(Course, TheAutopilotDrivesFromTheStartToTheFinishWithoutTouchingABarrier)
 }
 
 TEST_F(Course, TheAutopilotUsesThePlayersInputsOnly) {
-  t.find("Car")->add_component<kb::Autopilot>();
+  auto* pilot = t.find("Car")->add_component<kb::Autopilot>();
   double max_steer = 0;
+  float fastest = 0;
   bool braked = false;
   while (!entered("finish") && t->unscaled_time() < 40) {
     t.step();
@@ -75,11 +76,12 @@ TEST_F(Course, TheAutopilotUsesThePlayersInputsOnly) {
     EXPECT_LE(std::abs(in.steer), 1.0f);
     max_steer = std::max(max_steer, static_cast<double>(std::abs(in.steer)));
     braked = braked || in.brake > 0;
+    fastest = std::max(fastest, car().speed);
   }
   // The chicanes take real steering; their approach takes braking.
   EXPECT_GT(max_steer, 0.3);
   EXPECT_TRUE(braked);
-  EXPECT_LE(car().speed, car().max_speed);
+  EXPECT_LE(fastest, pilot->cruise_speed + 0.5f);
 }
 
 }  // namespace

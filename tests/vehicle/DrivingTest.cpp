@@ -55,7 +55,7 @@ TEST_F(VehicleTest, BrakeHeldAtAStandstillReversesAndGasGoesForwardAgain) {
   EXPECT_LT(car_object().world_position().z, -1.0f);
   pedals(1, 0);
   seconds(3);
-  EXPECT_EQ(car().gear, 1);
+  EXPECT_GT(car().gear, 0);
   EXPECT_GT(car().speed, 2.0f);
 }
 

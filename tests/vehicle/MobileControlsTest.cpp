@@ -93,6 +93,23 @@ TEST_F(Controls, SteeringWheelStyleShowsTheWheelAndHandsItsValue) {
   EXPECT_EQ(car().wheel_input, 0.0f);
 }
 
+// A touch on the gas drives the physics step of the very frame that handles it: the
+// controls read the pedal after the input and before the fixed steps.
+TEST_F(Controls, ATouchReachesTheVehicleInTheFrameThatHandlesIt) {
+  load();
+  t.step(60, kb::Engine::kFixedStep);  // settled on its wheels
+  ASSERT_EQ(car().inputs().gas, 0.0f);
+  kb::Vec2 at = t->ui().rect_of(*t.find("Canvas/Gas")).center();
+  t->input().queue_pointer(kb::PointerEvent::Kind::Down, 1, at);
+  t.step(1, kb::Engine::kFixedStep);  // one frame, one physics step
+  EXPECT_EQ(car().inputs().gas, 1.0f) << "the step of this frame used the pedal";
+  EXPECT_GT(car().forward_speed(), 0.02f) << "and was pushed by it";
+  // And letting go stops the drive in the frame of the release.
+  t->input().queue_pointer(kb::PointerEvent::Kind::Up, 1, at);
+  t.step(1, kb::Engine::kFixedStep);
+  EXPECT_EQ(car().inputs().gas, 0.0f);
+}
+
 TEST_F(Controls, GradualGasRampsAndAddsToTheGasPedal) {
   load();
   button("Slow").press();

@@ -9,6 +9,8 @@
   course.py table            the level table (length, minutes, emulated autopilot time,
                              obstacles) as Markdown
   course.py show N           one level's summary and its emulated drive with every vehicle
+  course.py vehicles         each vehicle's straight-line shape as the emulator drives it
+                             (0 to 60 km/h, top speed, coast-down, shift speeds)
   course.py draft N          a description for level N on the difficulty curve, with the
                              fewest minutes that leave a fair margin (paste it into
                              courses.json and edit)
@@ -257,6 +259,19 @@ def cmd_show(args):
     return 0
 
 
+def cmd_vehicles(args):
+    import drivetrain
+    _, _, lineup = load_sources()
+    print("| Vehicle | 0-60 km/h (s) | Top speed (m/s) | 20 m/s coasting 5 s (m/s) | "
+          "Up-shifts at (m/s) |")
+    print("|---|---:|---:|---:|---|")
+    for v in lineup:
+        f = drivetrain.figures(v)
+        print(f"| {v['name']} | {f['to60']:.2f} | {f['top']:.1f} | {f['coast']:.1f} | "
+              f"{', '.join(str(s) for s in f['shifts'])} |")
+    return 0
+
+
 def cmd_draft(args):
     import draft
     _, _, lineup = load_sources()
@@ -285,6 +300,7 @@ def main():
     c = sub.add_parser("check")
     c.add_argument("--quick", action="store_true", help="only compare the generated files")
     sub.add_parser("table")
+    sub.add_parser("vehicles")
     s = sub.add_parser("show")
     s.add_argument("level", type=int)
     d = sub.add_parser("draft")
@@ -293,7 +309,7 @@ def main():
     args = ap.parse_args()
     try:
         return {"build": cmd_build, "check": cmd_check, "table": cmd_table,
-                "show": cmd_show, "draft": cmd_draft}[args.cmd](args)
+                "show": cmd_show, "vehicles": cmd_vehicles, "draft": cmd_draft}[args.cmd](args)
     except CourseError as e:
         print("error:", e, file=sys.stderr)
         return 2

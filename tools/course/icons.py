@@ -39,6 +39,59 @@ def _render(inside, size=SIZE):
     return _png(size, size, out)
 
 
+OUTLINE = 0.12  # width of the dark edge of an outlined icon, in icon units
+OUTLINE_RGB = (11, 16, 32)
+
+
+def _render_outlined(inside, size=SIZE):
+    """As _render, with a dark edge round the white shape, so it reads on light and dark
+    backgrounds alike. The edge is the samples within OUTLINE of the shape, by a chamfer
+    distance over the supersampled grid."""
+    n = size * SS
+    far = 1 << 30
+    d = [0 if inside(((i + 0.5) / n) * 2 - 1, 1 - ((j + 0.5) / n) * 2) else far
+         for j in range(n) for i in range(n)]
+    for order in (range(n * n), range(n * n - 1, -1, -1)):
+        step = 1 if order.step == 1 else -1
+        for k in order:
+            if d[k] == 0:
+                continue
+            j, i = divmod(k, n)
+            best = d[k]
+            jj = j - step
+            if 0 <= jj < n:
+                row = jj * n
+                best = min(best, d[row + i] + 3)
+                if 0 <= i - 1:
+                    best = min(best, d[row + i - 1] + 4)
+                if i + 1 < n:
+                    best = min(best, d[row + i + 1] + 4)
+            ii = i - step
+            if 0 <= ii < n:
+                best = min(best, d[k - step] + 3)
+            d[k] = best
+    reach = OUTLINE / 2 * n * 3
+    out = bytearray(size * size * 4)
+    for py in range(size):
+        for px in range(size):
+            white = edge = 0
+            for sy in range(SS):
+                base = (py * SS + sy) * n + px * SS
+                for sx in range(SS):
+                    v = d[base + sx]
+                    if v == 0:
+                        white += 1
+                    elif v <= reach:
+                        edge += 1
+            if white + edge == 0:
+                continue
+            k = white / (white + edge)
+            rgb = [round(255 * k + c * (1 - k)) for c in OUTLINE_RGB]
+            i = (py * size + px) * 4
+            out[i:i + 4] = bytes(rgb + [round(255 * (white + edge) / (SS * SS))])
+    return _png(size, size, out)
+
+
 def _seg_dist(x, y, ax, ay, bx, by):
     dx, dy = bx - ax, by - ay
     t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
@@ -76,7 +129,7 @@ def _tri(x, y, pts):
 
 
 def arrow_left(x, y):
-    return _tri(x, y, ((-0.7, 0), (0.5, 0.7), (0.5, -0.7)))
+    return _tri(x, y, ((-0.62, 0), (0.44, 0.62), (0.44, -0.62)))
 
 
 def arrow_right(x, y):
@@ -113,6 +166,9 @@ def mirror(x, y):
     return (x / 0.95) ** 2 + (y / 0.55) ** 2 <= 1 and not ((x / 0.8) ** 2 + (y / 0.4) ** 2 <= 1)
 
 
+# Icons drawn over the 3D view, where the background can be anything.
+OUTLINED = {"arrow_left", "arrow_right"}
+
 ICONS = {"wheel": wheel, "dot": dot, "ring": ring, "disc": disc, "arrow_left": arrow_left,
          "arrow_right": arrow_right, "pause": pause, "cog": cog, "warning": warning,
          "pedal": pedal, "mirror": mirror}
@@ -124,7 +180,7 @@ def write_all(folder):
     written = []
     for name, fn in ICONS.items():
         path = os.path.join(folder, name + ".png")
-        data = _render(fn)
+        data = _render_outlined(fn) if name in OUTLINED else _render(fn)
         old = None
         if os.path.exists(path):
             with open(path, "rb") as f:

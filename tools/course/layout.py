@@ -8,6 +8,7 @@ place of the finish straight, comes last.
 import math
 import random
 
+import dressing
 from geometry import Box, Path, add, direction, right_of, point_part_distance
 
 WALL_T = 1.0  # wall thickness
@@ -107,6 +108,13 @@ class Course:
         self.used = []  # obstacle kinds used, in order
         self.counts = {}
         self._wall_flip = 0
+        # The level's look comes from a generator of its own, so restyling the dressing
+        # leaves the course itself (gates, slaloms) as it was.
+        self.looks_rng = random.Random(self.seed * 7919 + 1)
+        self.wall_pair = dressing.wall_pair(self.looks_rng)
+        self.theme = desc.get("theme") or dressing.theme(self.looks_rng)
+        if self.theme not in dressing.THEMES:
+            raise CourseError(f"level {self.number}: theme is one of {sorted(dressing.THEMES)}")
         self._build()
 
     # ---- building ----
@@ -214,26 +222,30 @@ class Course:
         vol = Box(self._bay_point(0.0, (far + near) / 2), h, near - far, b["opening"], 0.0, 3.0)
         self.finish = Part(None, "Finish", vol, tag=self.finish_kind, trigger=True)
         if self.finish_kind == "Finish_Point":
-            # The flag stands over the back wall at a corner of the bay.
-            pole_at = self._bay_point(b["opening"] / 2 - 0.3, b["depth"] + WALL_T + 0.4)
+            # The flag flies beside the arch at the bay's mouth, its cloth outwards, clear
+            # of the chase camera's view from behind the back wall.
+            pole = b["opening"] / 2 + WALL_T + 1.4
+            pole_at = self._bay_point(pole, WALL_T / 2)
             flag = Part(None, "Flag", Box(pole_at, h, 0.1, 0.1, 0.0, 0.0))
             flag.extra["active"] = False
             flag.children.append(Part(None, "Cloth", Box(
-                self._bay_point(b["opening"] / 2 - 1.2, b["depth"] + WALL_T + 0.4), h,
-                0.06, 1.7, 2.5, 3.5), material="Flag"))
+                self._bay_point(pole + 0.95, WALL_T / 2), h, 0.06, 1.7, 2.5, 3.5),
+                material="Flag"))
             flag.children.append(Part(None, "Pole", Box(pole_at, h, 0.16, 0.16, 0.0, 3.6),
                                       mesh="cylinder", material="FlagPole"))
             self.finish.children.append(flag)
         self.parts.append(Part("FinishArch", "FinishLine", Box(vol.center, h, near - far,
                                                                 b["opening"], 0.0, 0.01),
                                mesh="plane", material="FinishLine"))
-        back = b["depth"] + WALL_T / 2
+        # The arch frames the bay's mouth: over its back wall it would stand where the
+        # chase camera looks from, behind a car that has backed in.
+        mouth = WALL_T / 2
         for along, nm in ((-1, "PillarL"), (1, "PillarR")):
-            c = self._bay_point(along * (b["opening"] / 2 + WALL_T + 0.6), back)
+            c = self._bay_point(along * (b["opening"] / 2 + WALL_T + 0.6), mouth)
             self.parts.append(Part("FinishArch", nm, Box(c, h, 0.7, 0.7, 0.0, 4.4),
                                    material="FinishPillar"))
         self.parts.append(Part("FinishArch", "Banner", Box(
-            self._bay_point(0.0, back), h, 0.3, b["opening"] + 2 * WALL_T + 1.9, 3.6, 4.4),
+            self._bay_point(0.0, mouth), h, 0.3, b["opening"] + 2 * WALL_T + 1.9, 3.6, 4.4),
             material="FinishBanner"))
 
     def _bay_parts(self, idx):
@@ -246,12 +258,12 @@ class Course:
         for along, nm in ((-1, "L"), (1, "R")):
             c = self._bay_point(along * (half + WALL_T / 2), (d + WALL_T) / 2)
             box = Box(c, h, d + WALL_T, WALL_T, 0.0, WALL_H)
-            self.parts.append(Part("Walls", f"Bay{nm}", box, material="Barrier",
+            self.parts.append(Part("Walls", f"Bay{nm}", box, material=self.wall_pair[0],
                                    tag="Barrier", solid=True))
         box = Box(self._bay_point(0.0, d + WALL_T / 2), h, WALL_T, b["opening"] + 2 * WALL_T,
                   0.0, WALL_H)
-        self.parts.append(Part("Walls", "BayBack", box, material="Barrier", tag="Barrier",
-                               solid=True))
+        self.parts.append(Part("Walls", "BayBack", box, material=self.wall_pair[0],
+                               tag="Barrier", solid=True))
 
     def _seg_slalom(self, seg, width, where):
         n = int(seg["slalom"])
@@ -460,7 +472,7 @@ class Course:
     def _wall(self, c, h, along, name, material=None):
         box = Box(c, h, WALL_T, along, 0.0, WALL_H)
         if material is None:
-            material = "Barrier" if self._wall_flip % 2 == 0 else "BarrierAlt"
+            material = self.wall_pair[self._wall_flip % 2]
         self.parts.append(Part("Walls", name, box, material=material, tag="Barrier",
                                solid=True))
 
@@ -468,7 +480,7 @@ class Course:
         c = self.path.point_at(s, 0.0)
         h = self.path.heading_at(s)
         box = Box(c, h, width + 2 * WALL_T, WALL_T, 0.0, WALL_H)
-        self.parts.append(Part("Walls", name, box, material="Barrier", tag="Barrier",
+        self.parts.append(Part("Walls", name, box, material=self.wall_pair[0], tag="Barrier",
                                solid=True))
 
     def _width_caps(self, s, wa, wb):
@@ -479,8 +491,8 @@ class Course:
         for side in (-1, 1):
             c = self.path.point_at(s_cap, side * (lo + hi) / 2)
             box = Box(c, h, hi - lo, WALL_T, 0.0, WALL_H)
-            self.parts.append(Part("Walls", f"Cap{len(self.parts)}", box, material="Barrier",
-                                   tag="Barrier", solid=True))
+            self.parts.append(Part("Walls", f"Cap{len(self.parts)}", box,
+                                   material=self.wall_pair[0], tag="Barrier", solid=True))
 
     def _emit_road_and_walls(self):
         """Road and walls per run: consecutive straights of one width share their boxes."""
@@ -623,24 +635,11 @@ class Course:
     # ---- decoration ----
 
     def _decor(self):
-        n = self.desc.get("decor", 2)
-        solids = [p for p in self.parts if p.group in ("Road", "Walls")]
-        placed = 0
-        tries = 0
-        while placed < n and tries < n * 20:
-            tries += 1
-            s = self.rng.uniform(0, self.path.length)
-            side = self.rng.choice((-1, 1))
-            w = self._width_at(s)
-            off = side * (w / 2 + WALL_T + self.rng.uniform(4.0, 14.0))
-            c = self.path.point_at(s, off)
-            if any(point_part_distance(c, p.box, p.radius) < 3.5 for p in solids):
-                continue
-            size = self.rng.uniform(2.4, 4.0)
-            height = size * self.rng.uniform(1.6, 2.2)
-            box = Box(c, self.rng.uniform(0, 90), size, size, 0.0, height)
-            self.parts.append(Part("Decor", f"Tree{placed}", box, mesh="cone", material="Tree"))
-            placed += 1
+        rng, self.rng = self.rng, self.looks_rng
+        try:
+            self.parts += dressing.dress(self, Part, self.desc.get("decor"))
+        finally:
+            self.rng = rng
 
     def _width_at(self, s):
         for piece, w in self.pieces:

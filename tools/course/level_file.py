@@ -4,6 +4,8 @@ Level files name materials only; each gameplay scene defines them in its own pal
 """
 import math
 
+import dressing
+
 from geometry import direction, right_of, sub, dot
 
 START_HEIGHT = 0.62  # vehicle origin over the road at the start; every vehicle settles from here
@@ -59,9 +61,16 @@ PART_NAMES = {
     ("box", "FinishBanner", "Untagged", False): "banner",
     ("box", "Flag", "Untagged", False): "flag",
     ("cylinder", "FlagPole", "Untagged", False): "pole",
-    ("cone", "Tree", "Untagged", False): "tree",
     ("cylinder", "Island", "Barrier", True): "island",
+    ("box", "BarrierB", "Barrier", True): "wall_c",
+    ("box", "BarrierBAlt", "Barrier", True): "wall_d",
+    ("box", "BarrierC", "Barrier", True): "wall_e",
+    ("box", "BarrierCAlt", "Barrier", True): "wall_f",
 }
+PART_NAMES.update({(mesh, material, "Untagged", False): name
+                   for (mesh, material), name in dressing.PIECES.items()})
+# Surfaces the vehicles' shadows fall on, besides the ground.
+RECEIVERS = {"Road"}
 
 
 def part_prefab(key):
@@ -69,6 +78,8 @@ def part_prefab(key):
     comps = [{"type": "MeshRenderer", "material": material}]
     if mesh != "box":
         comps[0] = {"type": "MeshRenderer", "mesh": mesh, "material": material}
+    if material in RECEIVERS:
+        comps[0]["receive_shadow"] = True
     if solid and mesh == "cylinder" and material == "Island":
         # A sphere the size of the drum: at the height of a vehicle its section is the
         # drum's rim, and a sphere is one shape where a ring of boxes would be many.

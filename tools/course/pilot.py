@@ -1,11 +1,12 @@
 """A quick stand-in for the engine's autopilot on a course: the same steering (pure
 pursuit) and speed plan as the vehicle kit's Autopilot, on a kinematic bicycle model
-with the vehicle's engine, brakes and steering rate. It times a course and reports how
+with the vehicle's powertrain (drivetrain.py), brakes and steering rate. It times a course and reports how
 close the vehicle's chassis came to anything solid, so a designer sees a bad course
 before running the game. The content test in the engine is the real proof.
 """
 import math
 
+import drivetrain
 from geometry import Box, box_gap, direction, part_gap
 from vehicles import footprint
 
@@ -14,7 +15,6 @@ DT = 0.02
 AUTOPILOT = {"cruise_speed": 11.0, "corner_speed": 3.5, "lateral_grip": 3.5,
              "brake_decel": 3.5, "lookahead": 4.5, "reverse_speed": 2.5,
              "reverse_lookahead": 3.0}
-IDLE_BRAKE = 250.0
 STEER_SPEED = 180.0  # degrees per second the front wheels turn
 
 
@@ -49,8 +49,6 @@ CUSP_REACH = 0.35  # metres short of a cusp that count as there
 CUSP_STILL = 0.3  # m/s under which it changes direction
 ARRIVE = 0.5  # m/s it may still have a step short of a stop
 STOP_SHARE = 0.5  # share of the planned braking a stop is planned with
-STANDSTILL = 0.15  # m/s under which the vehicle's gear may change
-MAX_REVERSE = 7.0
 
 
 def drive(course, vehicle, ap=AUTOPILOT, max_time=900.0):
@@ -65,6 +63,9 @@ def drive(course, vehicle, ap=AUTOPILOT, max_time=900.0):
     wb = vehicle["wheelbase"]
     max_steer = vehicle["max_steer"]
     mass = vehicle["mass"]
+    spec = drivetrain.spec_of(vehicle)
+    power = drivetrain.Powertrain()
+    driven_wheels = 4 if vehicle["drive"] == 2 else 2
 
     solids = []
     for p in course.solid_boxes():
@@ -80,7 +81,6 @@ def drive(course, vehicle, ap=AUTOPILOT, max_time=900.0):
     (x, z), heading = course.start_pose
     speed = 0.0
     steer = 0.0
-    gear = 1
 
     def steer_point(reverse):
         # The origin going forward, the rear axle (half the wheelbase back) in reverse.
@@ -189,29 +189,10 @@ def drive(course, vehicle, ap=AUTOPILOT, max_time=900.0):
                 slow_p = max(0.15, min(1.0, -err * 0.3))
             gas, brake = (slow_p, drive_p) if reverse else (drive_p, slow_p)
 
-        # ---- the vehicle (the controller's gears and pedals) ----
-        if gear > 0 and brake > 0.05 and gas <= 0.05 and speed < STANDSTILL:
-            gear = -1
-        if gear < 0 and gas > 0.05 and speed > -STANDSTILL:
-            gear = 1
-        throttle, braking = (gas, brake) if gear > 0 else (brake, gas)
-        if held:
-            throttle, braking = 0.0, 1.0
-        if gear > 0 and speed >= vehicle["max_speed"]:
-            throttle = 0.0
-        if gear < 0 and -speed >= MAX_REVERSE:
-            throttle = 0.0
-        force = throttle * vehicle["engine_force"] * gear
-        resist = braking * vehicle["brake_force"] if braking > 0 else 0.0
-        if throttle <= 0 and braking <= 0:
-            resist = IDLE_BRAKE
-        # Brakes and rolling resistance oppose the motion and never reverse it.
-        v_new = speed + force / mass * DT
-        stop = resist / mass * DT
-        if v_new > 0:
-            v_new = max(0.0, v_new - stop)
-        elif v_new < 0:
-            v_new = min(0.0, v_new + stop)
+        # ---- the vehicle (the controller's powertrain) ----
+        drive_f, resist, drag = power.step(spec, gas, brake, held, speed, mass,
+                                           vehicle["wheel_radius"], DT)
+        v_new = drivetrain.advance(speed, drive_f, resist, drag, mass, driven_wheels, DT)
         target_steer = steer_in * max_steer
         step = STEER_SPEED * DT
         steer += max(-step, min(step, target_steer - steer))

@@ -129,20 +129,77 @@ def hud(b):
         b.text("MinutText", rect(84, 0, 60, 60), "0", 34, True, INK, 2, path=p + "/TimerBox"),
         b.text("Colon", rect(146, 0, 22, 60), ":", 34, True, INK, 1, path=p + "/TimerBox"),
         b.text("SecondText", rect(170, 0, 70, 60), "60", 34, True, INK, 0, path=p + "/TimerBox")])
-    return {"name": "Hud", "children": [
+    # The barrier counter starts at 0 and drops by one at every barrier touched: a
+    # penalty, not a number of chances (the first touch fails the level).
+    return {"name": "Hud", "components": [dashboard()], "children": [
         box("LevelBox", 16, 190, "LEVEL", "LevelImageText", "0", 90),
-        box("ChanceBox", 218, 230, "CHANCES", "ChanceCollisionText", "2", 130),
-        timer]}
+        box("ChanceBox", 218, 230, "PENALTY", "ChanceCollisionText", "0", 130),
+        timer, speed_box(b, p), gear_box(b, p)]}
+
+
+def dashboard():
+    return {"type": "Dashboard", "speed_text": "./SpeedBox/SpeedText",
+            "gear_text": "./GearBox/GearText", "gear_number_text": "./GearBox/GearNumber",
+            "rpm_bar": "./SpeedBox/Revs/Bar"}
+
+
+def speed_box(b, p):
+    """The speed in km/h over a bar of the engine's revs, which drops at every gear
+    change."""
+    w = 224
+    q = p + "/SpeedBox"
+    bar = b.image("Bar", FILL, "#fca311", raycast=False)
+    bar["components"][0].update({"fill_method": 1, "fill_amount": 0})
+    return b.image("SpeedBox", rect(777, 16, w, 60), PANEL, raycast=False, children=[
+        b.text("SpeedText", rect(10, 0, 120, 52), "0", 34, True, INK, 2, path=q),
+        b.text("Unit", rect(136, 0, w - 146, 52), "KM/H", 20, True, MUTED, 0, path=q),
+        b.image("Revs", rect(10, 48, w - 20, 6), "#0b1020", raycast=False, children=[bar])])
+
+
+def gear_box(b, p):
+    q = p + "/GearBox"
+    return b.image("GearBox", rect(1013, 16, 99, 60), PANEL, raycast=False, children=[
+        b.text("GearText", rect(8, 0, 44, 60), "D", 34, True, INK, 2, path=q),
+        b.text("GearNumber", rect(54, 6, 38, 54), "1", 24, True, "#fca311", 0, path=q)])
+
+
+MIRROR_RECT = (16, 88, 432, 118)  # top left, under the read-outs, clear of the road ahead
+MIRROR_TEXTURE = [560, 144]  # the feed's shape: the mirror's inside
 
 
 def mirror(b, vehicles):
-    w, h = 400, 118
+    x, y, w, h = MIRROR_RECT
     feeds = [b.image(f"Feed{i}", rect(6, 6, w - 12, h - 12), "#ffffff", raycast=False,
                      extra=()) for i in range(len(vehicles))]
     for i, f in enumerate(feeds):
         f["components"][0]["camera_feed"] = f"Vehicles/Car{i}/MirrorCamera"
-    return b.image("BackMirrorOfCar", rect((W - w) / 2, 86, w, h), "#0b1020", raycast=False,
+    return b.image("BackMirrorOfCar", rect(x, y, w, h), "#0b1020", raycast=False,
                    children=feeds)
+
+
+def mirror_camera(v, sky):
+    """Just behind the vehicle's tail at roof height, looking back: from further in it
+    would see the vehicle's own boot and spoiler."""
+    return {"name": "MirrorCamera", "active": False,
+            "position": [0, round(v["height"] - ride_height(v) - 0.12, 2),
+                         round(-v["length"] / 2 - 0.12, 2)],
+            "rotation": [4, 180, 0],
+            "components": [{"type": "Camera", "fov": 40, "near": 0.2, "far": 400,
+                            "render_to_texture": True, "mirror": True,
+                            "texture_size": MIRROR_TEXTURE, "background": sky["horizon"],
+                            "sky_top": sky["top"], "fog_start": sky["fog_start"],
+                            "fog_end": sky["fog_end"]}]}
+
+
+def mirror_switch(on):
+    """One of the mirror's two buttons; the one that shows tells the mirror's state, and
+    pressing it switches the mirror (the flag that the level's per-frame pass applies).
+    The level manager shows its gear-up button while the mirror is on and its gear-down
+    button while it is off, so those two are the switch."""
+    switch = {"target": "Canvas/AllButtonPanel", "component": "MirrorSwitch",
+              "method": "MirrorOff" if on else "MirrorOn"}
+    return [switch, gm("CameraClose" if on else "CameraOpen"),
+            gm("GearDownFunction" if on else "GearUpFunction")]
 
 
 def button_panel(b, accent):
@@ -153,24 +210,34 @@ def button_panel(b, accent):
                  [gm("AllButtonHandler_Function", "pause")], icon="IconPause", path=p),
         b.button("SettingsButton", rect(W - 16 - 64 - 12 - 64, 16, 64, 60), BLUE,
                  [gm("SettingPanelFunction")], icon="IconCog", path=p),
+        # Labels and buttons sit on a panel: over the sky they would not read.
+        b.image("SideBar", rect(x - 8, 84, 144, 206), PANEL, raycast=False),
         b.button("StyleButton", rect(x, 92, 128, 48), GREY, [gm("ControlllerChangerFunction")],
                  "STYLE", 20, path=p),
-        b.button("GearUpButton", rect(x, 148, 128, 48), GREY, [gm("GearUpFunction")],
-                 "GEAR UP", 20, path=p),
-        b.button("GearDownButton", rect(x, 148, 128, 48), GREY, [gm("GearDownFunction")],
-                 "GEAR DOWN", 16, path=p, active=False),
-        b.text("MirrorLabel", rect(x, 204, 128, 24), "MIRROR", 16, True, MUTED, path=p),
-        b.button("MirrorOpenButton", rect(x, 228, 62, 42), GREY, [gm("CameraOpen")], "ON", 18,
-                 path=p),
-        b.button("MirrorCloseButton", rect(x + 66, 228, 62, 42), GREY, [gm("CameraClose")],
-                 "OFF", 18, path=p),
-        b.text("DriveLabel", rect(x, 278, 128, 24), "DRIVE", 16, True, MUTED, path=p),
-        b.button("LeftDriveButton", rect(x, 302, 62, 42), GREY, [gm("LeftDriveFunction")], "LHD",
+        b.button("GearUpButton", rect(x, 148, 128, 48), GREEN, mirror_switch(True),
+                 "MIRROR ON", 16, path=p),
+        b.button("GearDownButton", rect(x, 148, 128, 48), GREY,
+                 mirror_switch(False), "MIRROR OFF", 16, path=p,
+                 active=False),
+        b.text("DriveLabel", rect(x, 204, 128, 24), "DRIVE SIDE", 16, True, INK, path=p),
+        b.button("LeftDriveButton", rect(x, 232, 62, 48), GREY, [gm("LeftDriveFunction")], "LHD",
                  18, path=p),
-        b.button("RightDriveButton", rect(x + 66, 302, 62, 42), GREY, [gm("RightDriveFunction")],
+        b.button("RightDriveButton", rect(x + 66, 232, 62, 48), GREY, [gm("RightDriveFunction")],
                  "RHD", 18, path=p),
     ]
-    return {"name": "AllButtonPanel", "children": kids}
+    return {"name": "AllButtonPanel", "components": [{"type": "MirrorSwitch"}], "children": kids}
+
+
+def steer_button(b, name, r, icon, path):
+    """A steer button: a light frame round dark glass and an outlined arrow, so it shows
+    over white walls and dark asphalt alike."""
+    w, h = r["size"]
+    o = b.hold(name, r, "", "#ffffffb0", path=path)
+    o["children"] = [
+        b.image("Glass", rect(5, 5, w - 10, h - 10), "#0b1020a0", raycast=False),
+        b.image("Icon", rect(w * 0.18, h * 0.18, w * 0.64, h * 0.64), INK, texture=icon,
+                raycast=False)]
+    return o
 
 
 def drive_panel(b):
@@ -183,8 +250,8 @@ def drive_panel(b):
         else:
             sl, sr, wheel, gas, brake = (940, 548), (1092, 548), (976, 414), (34, 452), (186, 512)
         return {"name": name, "active": active, "children": [
-            b.hold("SteerLeft", rect(*sl, 140, 140), "", "#ffffff30", icon="IconLeft", path=q),
-            b.hold("SteerRight", rect(*sr, 140, 140), "", "#ffffff30", icon="IconRight", path=q),
+            steer_button(b, "SteerLeft", rect(*sl, 140, 140), "IconLeft", q),
+            steer_button(b, "SteerRight", rect(*sr, 140, 140), "IconRight", q),
             {"name": "SteeringWheel", "active": False, "rect": rect(*wheel, 270, 270),
              "components": [{"type": "Image", "color": "#ffffffd0", "texture": "IconWheel"},
                             {"type": "SteeringWheel", "max_angle": 450}]},
@@ -393,7 +460,7 @@ def manager(courses, vehicles):
     fields = {
         "type": "GameManagerScript",
         "Seconds": 60, "Minuts": [float(c.minutes) for c in courses], "TimerOn": True,
-        "ChanceCollision": 2, "BackMirrerFlag": True,
+        "ChanceCollision": 0, "BackMirrerFlag": True,
         "PausePanel": C + "PausePanel", "CompletePanel": C + "CompletePanel",
         "FailPanel": C + "FailPanel", "ExitPanel": C + "ExitPanel",
         "AllButtonPanel": C + "AllButtonPanel", "AllDriveButtonPanel": C + "AllDriveButtonPanel",
@@ -501,18 +568,9 @@ def gameplay_scene(name, look, courses, vehicles, bounds, cells, ui):
     for i in range(len(vehicles)):
         cars.append({
             "include": f"prefabs/vehicles/vehicle_{i}.json", "name": f"Car{i}", "active": False,
+            "set": {"VehicleController": {"engine_sound": "/Audio/EngineStart"}},
             "components": [{"type": "PlayerScript"}],
-            "children": [{"name": "MirrorCamera", "active": False,
-                          # At the back of the roof, looking behind.
-                          "position": [0, round(vehicles[i]["height"] - ride_height(vehicles[i]) - 0.1, 2),
-                                       round(-vehicles[i]["length"] / 2 * 0.6, 2)],
-                          "rotation": [6, 180, 0],
-                          "components": [{"type": "Camera", "fov": 42, "near": 0.5,
-                                          "far": 400, "render_to_texture": True,
-                                          "mirror": True, "texture_size": [512, 150],
-                                          "background": sky["horizon"], "sky_top": sky["top"],
-                                          "fog_start": sky["fog_start"],
-                                          "fog_end": sky["fog_end"]}]}]})
+            "children": [mirror_camera(vehicles[i], sky)]})
     objects = [
         manager(courses, vehicles),
         {"name": "Sun", "rotation": sun["rotation"], "components": [
@@ -528,8 +586,10 @@ def gameplay_scene(name, look, courses, vehicles, bounds, cells, ui):
         {"name": "Audio", "children": [
             {"name": "Music", "components": [{"type": "AudioSource", "clip": "Music", "loop": True,
                                               "volume": 1}]},
+            # Its pitch follows the player vehicle's revs (the vehicle sets it).
             {"name": "EngineStart", "components": [{"type": "AudioSource", "clip": "Engine",
-                                                    "loop": True, "volume": 0.7}]},
+                                                    "loop": True, "volume": 0.7,
+                                                    "pitch_per_speed": 0}]},
             {"name": "Warning", "components": [{"type": "AudioSource", "clip": "Warning"}]},
             {"name": "Click", "components": [{"type": "AudioSource", "clip": "Click"}]}]},
         {"name": "Vehicles", "children": cars},

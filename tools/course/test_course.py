@@ -12,11 +12,16 @@ from geometry import Box, Path, box_gap, point_box_distance, point_part_distance
 from layout import WALL_T, Course, CourseError  # noqa: E402
 from level_file import level_object  # noqa: E402
 from pilot import drive  # noqa: E402
+from vehicles import load_lineup  # noqa: E402
+import vehicles  # noqa: E402
+import vehicle_mesh  # noqa: E402
+import drivetrain  # noqa: E402
 import course as tool  # noqa: E402
 
 CAR = {"name": "Test", "body": "sedan", "color": "#ffffff", "width": 1.9, "length": 4.6,
-       "height": 1.5, "mass": 1250, "engine_force": 5600, "brake_force": 9500, "max_speed": 30,
-       "friction": 1.6, "max_steer": 32, "wheelbase": 2.7, "wheel_radius": 0.33, "drive": 0,
+       "height": 1.5, "mass": 1250, "engine_force": 7600, "brake_force": 9500,
+       "torque_curve": [[900, 0.8], [3400, 1.0], [5300, 0.92], [6200, 0.55]], "redline_rpm": 6200,
+       "gears": 5, "first_gear_speed": 10.0, "top_speed": 34, "drag": 0.8, "friction": 1.6, "max_steer": 32, "wheelbase": 2.7, "wheel_radius": 0.33, "drive": 0,
        "spec": {}}
 
 
@@ -203,6 +208,68 @@ class BayTest(unittest.TestCase):
         r = drive(c, CAR, max_time=60)
         self.assertFalse(r.finished)
         self.assertIsNone(r.hit)
+
+
+class GearboxTest(unittest.TestCase):
+    def test_every_vehicle_shifts_up_in_order_without_hunting_at_any_throttle(self):
+        # A gear spacing that drops the revs under the down-shift point after an up-shift
+        # would make the gearbox hunt between two gears.
+        for v in load_lineup(tool.CONTENT):
+            spec = drivetrain.spec_of(v)
+            for throttle in (0.3, 0.6, 1.0):
+                with self.subTest(vehicle=v["name"], throttle=throttle):
+                    p, speed, seen = drivetrain.Powertrain(), 0.0, [1]
+                    for _ in range(1500):
+                        f, r, d = p.step(spec, throttle, 0, False, speed, v["mass"],
+                                         v["wheel_radius"], 0.02)
+                        speed = drivetrain.advance(speed, f, r, d, v["mass"], 2, 0.02)
+                        if p.gear != seen[-1]:
+                            seen.append(p.gear)
+                    self.assertEqual(seen, list(range(1, len(seen) + 1)))
+                    self.assertGreater(len(seen), 2)
+
+
+class VehicleModelTest(unittest.TestCase):
+    def test_no_two_parts_of_a_vehicle_share_a_face_plane_where_they_overlap(self):
+        for i, v in enumerate(load_lineup(tool.CONTENT)):
+            with self.subTest(vehicle=v["name"]):
+                pieces = [(name, mesh, lambda p: p)
+                          for name, (_, mesh) in vehicles.models_of(v, i).items()]
+                places, (sx, sy, sz) = vehicles.wheel_layout(v)
+                for wheel, x, y, z in places:
+                    def xf(p, x=x, y=y, z=z):
+                        return (x + p[0] * sx, y + p[1] * sy, z + p[2] * sz)
+                    pieces += [(wheel + "Tyre", vehicle_mesh.tyre(), xf),
+                               (wheel + "Rim", vehicle_mesh.rim(), xf)]
+                self.assertEqual(vehicle_mesh.coplanar_overlaps(pieces), [])
+
+    def test_the_check_finds_two_boxes_sharing_a_face(self):
+        a, b = vehicle_mesh.Mesh(), vehicle_mesh.Mesh()
+        vehicle_mesh.box(a, 0, 1, 0, 1, 0, 1)
+        vehicle_mesh.box(b, 0.5, 1.5, 0, 1, 0.2, 0.8)  # same floor, same top
+        same = lambda p: p  # noqa: E731
+        self.assertEqual(len(vehicle_mesh.coplanar_overlaps([("a", a, same), ("b", b, same)])), 2)
+        vehicle_mesh.box(b, 0.5, 1.5, 0.01, 0.99, 0.2, 0.8)
+        c = vehicle_mesh.Mesh()
+        vehicle_mesh.box(c, 0.5, 1.5, 0.01, 0.99, 0.2, 0.8)
+        self.assertEqual(vehicle_mesh.coplanar_overlaps([("a", a, same), ("c", c, same)]), [])
+
+    def test_every_face_of_every_model_faces_outwards(self):
+        # Faces are seen from outside only: each piece's faces must point away from it.
+        for i, v in enumerate(load_lineup(tool.CONTENT)):
+            models = dict(vehicles.models_of(v, i))
+            models["Tyre"] = (None, vehicle_mesh.tyre())
+            models["Rim"] = (None, vehicle_mesh.rim())
+            for name, (_, mesh) in models.items():
+                for f0, f1 in mesh.pieces:
+                    pts = {c for f in mesh.faces[f0:f1] for c in f}
+                    centre = [sum(mesh.vertices[c][k] for c in pts) / len(pts) for k in range(3)]
+                    for f in mesh.faces[f0:f1]:
+                        corners = [mesh.vertices[c] for c in f]
+                        n = vehicle_mesh._normal(corners)
+                        mid = [sum(p[k] for p in corners) / len(corners) for k in range(3)]
+                        out = sum(n[k] * (mid[k] - centre[k]) for k in range(3))
+                        self.assertGreater(out, 0, f"{v['name']} {name}")
 
 
 class CountdownTest(unittest.TestCase):

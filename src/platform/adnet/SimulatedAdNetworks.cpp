@@ -68,7 +68,7 @@ uint64_t SimulatedAdNetworks::put_on_screen(std::string network, std::string for
                                             PlayerAction player, double show_seconds,
                                             std::function<void(PlayerAction)> end) {
   uint64_t id = next_screen_id_++;
-  shows_.push_back({std::move(network), std::move(format), {}});
+  shows_.push_back({std::move(network), std::move(format), {}, now_});
   screen_.push_back({id, shows_.size() - 1, std::move(end)});
   if (player != PlayerAction::Wait)
     schedule(show_seconds, false, [this, id, player]() -> Job {
@@ -79,10 +79,12 @@ uint64_t SimulatedAdNetworks::put_on_screen(std::string network, std::string for
 }
 
 void SimulatedAdNetworks::record_failed_show(std::string network, std::string format) {
-  shows_.push_back({std::move(network), std::move(format), "fail"});
+  shows_.push_back({std::move(network), std::move(format), "fail", now_});
 }
 
-void SimulatedAdNetworks::record_banner_show() { shows_.push_back({"primary", "banner", {}}); }
+void SimulatedAdNetworks::record_banner_show() {
+  shows_.push_back({"primary", "banner", {}, now_});
+}
 
 bool SimulatedAdNetworks::on_screen(uint64_t id) const {
   return std::any_of(screen_.begin(), screen_.end(), [&](auto& s) { return s.id == id; });

@@ -55,6 +55,7 @@ class SimulatedAdNetworks : public std::enable_shared_from_this<SimulatedAdNetwo
     std::string network;  // "primary" or "video"
     std::string format;   // "banner", "interstitial", "rewarded" or the video placement
     std::string ended;
+    double shown_at = 0;  // the networks' clock (real seconds) when it went on screen
   };
   const std::vector<ShowRecord>& shows() const { return shows_; }
   // The ad on top of the screen, or null.

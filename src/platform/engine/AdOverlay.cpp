@@ -23,7 +23,6 @@ AdOverlayState& ad_overlay() {
 
 void AdOverlayState::show_fullscreen(AdFullscreenView view) {
   view.active = true;
-  view.elapsed = 0;
   fullscreen = std::move(view);
   pressed_ = 0;
 }

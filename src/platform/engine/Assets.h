@@ -10,8 +10,8 @@
 
 namespace kb {
 
-enum class AssetKind : int { Material = 0, Texture = 1, AudioClip = 2, Prefab = 3 };
-constexpr int kAssetKinds = 4;
+enum class AssetKind : int { Material = 0, Texture = 1, AudioClip = 2, Model = 3, Prefab = 4 };
+constexpr int kAssetKinds = 5;
 const char* asset_kind_name(AssetKind kind);
 
 class Asset {
@@ -67,6 +67,20 @@ class AudioClip : public Asset {
   float tempo = 120;
 };
 
+// A mesh given as data (a vehicle's shaped body): its corners, and flat faces of three
+// or more corners each, in order round the face, counter-clockwise seen from outside
+// (cross(b - a, c - a) points out). Faces are convex and drawn flat-shaded.
+class Model : public Asset {
+ public:
+  static constexpr AssetKind kKind = AssetKind::Model;
+  explicit Model(std::string name) : Asset(kKind, std::move(name)) {}
+  std::vector<Vec3> vertices;
+  std::vector<std::vector<uint16_t>> faces;
+  // Limits the loader holds a model to (the drawn mesh has 16-bit indices).
+  static constexpr size_t kMaxVertices = 4096;
+  static constexpr size_t kMaxCorners = 16384;  // all faces' corners together
+};
+
 struct PrefabData;
 
 // An object tree to copy into a scene with Engine::instantiate: a file under content/
@@ -105,6 +119,8 @@ inline const char* asset_kind_name(AssetKind kind) {
       return "texture";
     case AssetKind::AudioClip:
       return "clip";
+    case AssetKind::Model:
+      return "model";
     case AssetKind::Prefab:
       return "prefab";
   }

@@ -25,6 +25,10 @@ class Component : public Object {
   virtual void awake() {}
   virtual void on_enable() {}
   virtual void start() {}
+  // Right after the frame's input events, before the fixed steps: a component that
+  // turns touches into commands hands them on here, so the physics step of the same
+  // frame already acts on them.
+  virtual void input_update() {}
   virtual void fixed_update() {}
   virtual void update() {}
   virtual void late_update() {}

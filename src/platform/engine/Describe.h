@@ -77,6 +77,7 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
+  bool has_input_update = false;
   bool has_update = false;
   bool has_fixed_update = false;
   bool has_late_update = false;
@@ -371,6 +372,7 @@ class TypeRegistry {
     info->name = T::kTypeName;
     info->execution_order = execution_order;
     info->create = [] { return std::unique_ptr<Component>(new T()); };
+    info->has_input_update = !std::is_same_v<decltype(&T::input_update), void (Component::*)()>;
     info->has_update = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
     info->has_fixed_update = !std::is_same_v<decltype(&T::fixed_update), void (Component::*)()>;
     info->has_late_update = !std::is_same_v<decltype(&T::late_update), void (Component::*)()>;

@@ -79,6 +79,7 @@ Engine::~Engine() {
   kept_.reset();
   active_.reset();
   components_.clear();
+  input_updaters_.clear();
   updaters_.clear();
   fixed_updaters_.clear();
   late_updaters_.clear();
@@ -134,13 +135,21 @@ void Engine::frame(float dt) {
   }
   // 4. input
   for (const PointerEvent& e : input_.begin_frame()) ui_->handle(e);
+  refresh_frame_lists();
+  size_t n = input_updaters_.size();
+  visits_ += n;
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = input_updaters_[i];
+    if (c->started_ && !c->dead_ && c->enabled_ && c->owner_->active_in_hierarchy_)
+      c->input_update();
+  }
   for (auto& h : hooks_[static_cast<int>(FramePhase::AfterInput)]) h();
   // 5. fixed steps
   run_fixed_steps();
   for (auto& h : hooks_[static_cast<int>(FramePhase::AfterFixed)]) h();
   // 6. update
   refresh_frame_lists();
-  size_t n = updaters_.size();
+  n = updaters_.size();
   visits_ += n;
   for (size_t i = 0; i < n; ++i) {
     Component* c = updaters_[i];
@@ -201,13 +210,15 @@ void Engine::refresh_frame_lists() {
   };
   if (frame_lists_stale_) {
     frame_lists_stale_ = false;
-    for (auto* list : {&updaters_, &fixed_updaters_, &late_updaters_}) std::erase_if(*list, gone);
+    for (auto* list : {&input_updaters_, &updaters_, &fixed_updaters_, &late_updaters_})
+      std::erase_if(*list, gone);
   }
   if (joining_.empty()) return;
   std::vector<Component*> fresh;
   fresh.swap(joining_);
   std::erase_if(fresh, gone);
   std::stable_sort(fresh.begin(), fresh.end(), &Engine::runs_before);
+  merge_sorted(input_updaters_, fresh, &TypeInfo::has_input_update, &Engine::runs_before);
   merge_sorted(updaters_, fresh, &TypeInfo::has_update, &Engine::runs_before);
   merge_sorted(fixed_updaters_, fresh, &TypeInfo::has_fixed_update, &Engine::runs_before);
   merge_sorted(late_updaters_, fresh, &TypeInfo::has_late_update, &Engine::runs_before);
@@ -216,7 +227,8 @@ void Engine::refresh_frame_lists() {
 void Engine::send_enable(Component* c) {
   c->enable_sent_ = true;
   const TypeInfo& t = *c->info_;
-  if (!c->in_frame_lists_ && (t.has_update || t.has_fixed_update || t.has_late_update)) {
+  if (!c->in_frame_lists_ &&
+      (t.has_input_update || t.has_update || t.has_fixed_update || t.has_late_update)) {
     c->in_frame_lists_ = true;
     joining_.push_back(c);
   }
@@ -520,7 +532,7 @@ void Engine::free_destroyed() {
   if (!components_dirty_) return;
   components_dirty_ = false;
   auto dead = [](Component* c) { return c->dead_; };
-  for (auto* list : {&components_, &updaters_, &fixed_updaters_, &late_updaters_})
+  for (auto* list : {&components_, &input_updaters_, &updaters_, &fixed_updaters_, &late_updaters_})
     list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
   std::erase_if(new_components_, dead);
   std::erase_if(joining_, dead);

@@ -296,7 +296,7 @@ class Engine {
   // per-frame hook, sorted by (execution order, creation), so a frame walks only the
   // components that run.
   std::vector<Component*> components_;
-  std::vector<Component*> updaters_, fixed_updaters_, late_updaters_;
+  std::vector<Component*> input_updaters_, updaters_, fixed_updaters_, late_updaters_;
   std::vector<Component*> joining_;  // enabled since the last pass, not yet in the lists
   bool frame_lists_stale_ = false;   // a listed component was disabled since
   std::vector<std::vector<Component*>> enabled_lists_;  // by TypeInfo::enabled_list

@@ -25,13 +25,14 @@ const char* mesh_kind_name(MeshKind kind) {
 
 void MeshRenderer::describe(Describer& d) {
   d.field("mesh", mesh);
+  d.field("model", model);
   d.field("material", material);
   d.field("cast_shadow", cast_shadow);
   d.field("receive_shadow", receive_shadow);
 }
 
 void MeshRenderer::awake() {
-  if (mesh_kind() == MeshKind::Count)
+  if (!model && mesh_kind() == MeshKind::Count)
     log::error("MeshRenderer on '" + game_object().name() + "': unknown mesh '" + mesh +
                "', drawn as a box");
 }

@@ -23,6 +23,7 @@ class MeshRenderer : public Component {
   KB_COMPONENT(MeshRenderer)
  public:
   std::string mesh = "box";
+  AssetRef<Model> model;  // when set, drawn instead of `mesh`
   AssetRef<Material> material;
   bool cast_shadow = true;
   // Ground surfaces take the shadows of the objects above them.

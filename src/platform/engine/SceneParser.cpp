@@ -475,7 +475,8 @@ class Parser {
 
   void assets(const json& v, const std::string& file, const std::string& where) {
     if (!v.is_object())
-      fail(file, where, "expected {\"materials\": ..., \"textures\": ..., \"clips\": ...}");
+      fail(file, where,
+           "expected {\"materials\": ..., \"textures\": ..., \"clips\": ..., \"models\": ...}");
     for (auto it = v.begin(); it != v.end(); ++it) {
       std::string at = where + "/" + it.key();
       if (ignored_key(it.key())) continue;
@@ -489,6 +490,8 @@ class Parser {
           texture(a.key(), a.value(), file, aat);
         else if (it.key() == "clips")
           clip(a.key(), a.value(), file, aat);
+        else if (it.key() == "models")
+          model(a.key(), a.value(), file, aat);
         else if (it.key() == "prefabs")
           prefab_asset(a.key(), a.value(), file, aat);
         else
@@ -596,6 +599,55 @@ class Parser {
       }
     }
     if (c->synth.empty()) fail(file, where, "a clip needs a \"synth\"");
+  }
+
+  void model(const std::string& name, const json& j, const std::string& file,
+             const std::string& where) {
+    auto m = new_asset<Model>(name, file, where);
+    if (!m) return;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      std::string at = where + "/" + it.key();
+      const std::string& k = it.key();
+      if (ignored_key(k)) continue;
+      if (k == "vertices") {
+        if (!it.value().is_array()) fail(file, at, "expected an array of [x, y, z]");
+        if (it.value().size() > Model::kMaxVertices)
+          fail(file, at, "more than " + std::to_string(Model::kMaxVertices) + " vertices");
+        for (size_t i = 0; i < it.value().size(); ++i) {
+          const json& v = it.value()[i];
+          std::string vat = at + "/" + std::to_string(i);
+          if (!v.is_array() || v.size() != 3) fail(file, vat, "expected [x, y, z]");
+          m->vertices.push_back(
+              {number(v[0], file, vat), number(v[1], file, vat), number(v[2], file, vat)});
+        }
+      } else if (k == "faces") {
+        if (!it.value().is_array()) fail(file, at, "expected an array of faces");
+        size_t corners = 0;
+        for (size_t i = 0; i < it.value().size(); ++i) {
+          const json& f = it.value()[i];
+          std::string fat = at + "/" + std::to_string(i);
+          if (!f.is_array() || f.size() < 3) fail(file, fat, "a face needs 3 or more corners");
+          corners += f.size();
+          if (corners > Model::kMaxCorners)
+            fail(file, fat, "more than " + std::to_string(Model::kMaxCorners) + " corners");
+          std::vector<uint16_t> face;
+          for (const json& c : f) {
+            if (!c.is_number_integer() || c.get<int64_t>() < 0 ||
+                c.get<int64_t>() >= static_cast<int64_t>(Model::kMaxVertices))
+              fail(file, fat, "a corner is a vertex number");
+            face.push_back(static_cast<uint16_t>(c.get<int64_t>()));
+          }
+          m->faces.push_back(std::move(face));
+        }
+      } else {
+        fail(file, at, "unknown model key '" + k + "'");
+      }
+    }
+    for (size_t i = 0; i < m->faces.size(); ++i)
+      for (uint16_t c : m->faces[i])
+        if (c >= m->vertices.size())
+          fail(file, where + "/faces/" + std::to_string(i),
+               "vertex " + std::to_string(c) + " of " + std::to_string(m->vertices.size()));
   }
 
   // {"file": "levels/level_00.json"}: read when first copied (here only its presence is

@@ -73,9 +73,9 @@ class Text : public Component {
 
 struct ClickBinding {
   Ref<GameObject> target;
-  std::string component;    // type name, or "GameObject" for SetActive
-  std::string method;       // a described method, or "SetActive"
-  Value arg;                // null: no argument
+  std::string component;         // type name, or "GameObject" for SetActive
+  std::string method;            // a described method, or "SetActive"
+  Value arg;                     // null: no argument
   std::vector<Value> args = {};  // several arguments, in place of arg
 };
 
@@ -151,7 +151,8 @@ class HoldButton : public Component {
   bool wants_pointer() const override { return true; }
   void on_pointer_event(const PointerEvent& e) override;
   void on_disable() override;
-  void update() override;
+  // With the input, so the controls reading it see this frame's value.
+  void input_update() override;
   void describe(Describer& d) override;
 
  private:
@@ -173,7 +174,7 @@ class SteeringWheel : public Component {
   bool wants_pointer() const override { return true; }
   void on_pointer_event(const PointerEvent& e) override;
   void on_disable() override;
-  void update() override;
+  void input_update() override;
   void describe(Describer& d) override;
 
  private:

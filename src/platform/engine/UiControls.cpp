@@ -45,7 +45,7 @@ void HoldButton::on_disable() {
   value = 0;
 }
 
-void HoldButton::update() {
+void HoldButton::input_update() {
   if (!interactable) {
     pointers_.clear();
     held_by_code_ = false;
@@ -104,7 +104,7 @@ void SteeringWheel::on_disable() {
   value = 0;
 }
 
-void SteeringWheel::update() {
+void SteeringWheel::input_update() {
   if (!interactable) held_ = false;
   float lim = std::max(0.0f, max_angle);
   angle = std::clamp(angle, -lim, lim);

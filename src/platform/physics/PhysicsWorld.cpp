@@ -694,10 +694,15 @@ void PhysicsWorld::destroy_vehicle(Rigidbody& rb) {
 }
 
 PhysicsWorld::RayHit PhysicsWorld::raycast(Vec3 from, Vec3 to, const Rigidbody* ignore) const {
+  return sphere_cast(from, to, 0, ignore);
+}
+
+PhysicsWorld::RayHit PhysicsWorld::sphere_cast(Vec3 from, Vec3 to, float radius,
+                                               const Rigidbody* ignore) const {
   RayHit hit;
   const btCollisionObject* skip = nullptr;
   if (ignore && ignore->world_ == this && ignore->body_) skip = ignore->body_->bt.get();
-  SolidRayHit r = cast_solid_ray(*world_, to_bt(from), to_bt(to), skip);
+  SolidRayHit r = cast_solid_ray(*world_, to_bt(from), to_bt(to), skip, std::max(0.0f, radius));
   if (!r.hit) return hit;
   hit.hit = true;
   hit.point = from_bt(r.point);

@@ -79,6 +79,9 @@ class PhysicsWorld : public SceneExtension {
     GameObject* object = nullptr;
   };
   RayHit raycast(Vec3 from, Vec3 to, const Rigidbody* ignore = nullptr) const;
+  // The same for a ball of this radius swept along the segment: `point` is where its
+  // centre stops, at least the radius off anything solid.
+  RayHit sphere_cast(Vec3 from, Vec3 to, float radius, const Rigidbody* ignore = nullptr) const;
 
   // Registration by the components.
   void add(Rigidbody* rb);

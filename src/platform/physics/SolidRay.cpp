@@ -10,14 +10,14 @@ namespace {
 
 // Fraction along from->to of the first entry into the shape (local frame), or -1.
 btScalar ray_shape(const btCollisionShape* shape, const btTransform& xf, const btVector3& from,
-                   const btVector3& to, btVector3& normal);
+                   const btVector3& to, btScalar grow, btVector3& normal);
 
 btScalar ray_box(const btBoxShape* box, const btTransform& xf, const btVector3& from,
-                 const btVector3& to, btVector3& normal) {
+                 const btVector3& to, btScalar grow, btVector3& normal) {
   btTransform inv = xf.inverse();
   btVector3 a = inv * from, b = inv * to;
   btVector3 d = b - a;
-  btVector3 h = box->getHalfExtentsWithMargin();
+  btVector3 h = box->getHalfExtentsWithMargin() + btVector3(grow, grow, grow);
   btScalar t0 = 0, t1 = 1;
   int axis = -1;
   btScalar sign = 0;
@@ -49,10 +49,10 @@ btScalar ray_box(const btBoxShape* box, const btTransform& xf, const btVector3& 
 }
 
 btScalar ray_sphere(const btSphereShape* sphere, const btTransform& xf, const btVector3& from,
-                    const btVector3& to, btVector3& normal) {
+                    const btVector3& to, btScalar grow, btVector3& normal) {
   btVector3 c = xf.getOrigin();
   btVector3 d = to - from, m = from - c;
-  btScalar r = sphere->getRadius();
+  btScalar r = sphere->getRadius() + grow;
   btScalar a = d.dot(d), b = m.dot(d), k = m.dot(m) - r * r;
   if (a < btScalar(1e-12) || k <= 0) return -1;  // degenerate, or starts inside
   btScalar disc = b * b - a * k;
@@ -64,19 +64,19 @@ btScalar ray_sphere(const btSphereShape* sphere, const btTransform& xf, const bt
 }
 
 btScalar ray_shape(const btCollisionShape* shape, const btTransform& xf, const btVector3& from,
-                   const btVector3& to, btVector3& normal) {
+                   const btVector3& to, btScalar grow, btVector3& normal) {
   switch (shape->getShapeType()) {
     case BOX_SHAPE_PROXYTYPE:
-      return ray_box(static_cast<const btBoxShape*>(shape), xf, from, to, normal);
+      return ray_box(static_cast<const btBoxShape*>(shape), xf, from, to, grow, normal);
     case SPHERE_SHAPE_PROXYTYPE:
-      return ray_sphere(static_cast<const btSphereShape*>(shape), xf, from, to, normal);
+      return ray_sphere(static_cast<const btSphereShape*>(shape), xf, from, to, grow, normal);
     case COMPOUND_SHAPE_PROXYTYPE: {
       auto* compound = static_cast<const btCompoundShape*>(shape);
       btScalar best = -1;
       for (int i = 0; i < compound->getNumChildShapes(); ++i) {
         btVector3 n;
-        btScalar t =
-            ray_shape(compound->getChildShape(i), xf * compound->getChildTransform(i), from, to, n);
+        btScalar t = ray_shape(compound->getChildShape(i), xf * compound->getChildTransform(i),
+                               from, to, grow, n);
         if (t >= 0 && (best < 0 || t < best)) {
           best = t;
           normal = n;
@@ -91,8 +91,8 @@ btScalar ray_shape(const btCollisionShape* shape, const btTransform& xf, const b
 
 struct Candidates : btBroadphaseRayCallback {
   Candidates(btCollisionWorld& world, const btVector3& from, const btVector3& to,
-             const btCollisionObject* ignore)
-      : world_(world), from_(from), to_(to), ignore_(ignore) {
+             const btCollisionObject* ignore, btScalar radius)
+      : world_(world), from_(from), to_(to), ignore_(ignore), radius_(radius) {
     btVector3 dir = (to - from).normalized();
     for (int i = 0; i < 3; ++i) {
       m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
@@ -105,8 +105,21 @@ struct Candidates : btBroadphaseRayCallback {
     auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (obj == ignore_ || !obj->hasContactResponse()) return true;
     btVector3 n;
-    btScalar t = ray_shape(obj->getCollisionShape(), obj->getWorldTransform(), from_, to_, n);
-    if (t == -2) {
+    btScalar t =
+        ray_shape(obj->getCollisionShape(), obj->getWorldTransform(), from_, to_, radius_, n);
+    if (t == -2 && radius_ > 0) {
+      // Other shapes go through Bullet's own sweep of a ball.
+      btSphereShape ball(radius_);
+      btCollisionWorld::ClosestConvexResultCallback cb(from_, to_);
+      btTransform from_xf(btQuaternion::getIdentity(), from_),
+          to_xf(btQuaternion::getIdentity(), to_);
+      btCollisionWorld::objectQuerySingle(
+          &ball, from_xf, to_xf, const_cast<btCollisionObject*>(obj), obj->getCollisionShape(),
+          obj->getWorldTransform(), cb, 0);
+      if (!cb.hasHit()) return true;
+      t = cb.m_closestHitFraction;
+      n = cb.m_hitNormalWorld.normalized();
+    } else if (t == -2) {
       // Other shapes go through Bullet's own cast.
       btCollisionWorld::ClosestRayResultCallback cb(from_, to_);
       cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
@@ -130,15 +143,17 @@ struct Candidates : btBroadphaseRayCallback {
   btCollisionWorld& world_;
   btVector3 from_, to_;
   const btCollisionObject* ignore_;
+  btScalar radius_;
   SolidRayHit best;
 };
 
 }  // namespace
 
 SolidRayHit cast_solid_ray(btCollisionWorld& world, const btVector3& from, const btVector3& to,
-                           const btCollisionObject* ignore) {
-  Candidates c(world, from, to, ignore);
-  world.getBroadphase()->rayTest(from, to, c);
+                           const btCollisionObject* ignore, btScalar radius) {
+  Candidates c(world, from, to, ignore, radius);
+  const btVector3 reach(radius, radius, radius);
+  world.getBroadphase()->rayTest(from, to, c, -reach, reach);
   if (c.best.hit) c.best.point = from.lerp(to, c.best.fraction);
   return c.best;
 }

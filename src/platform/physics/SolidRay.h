@@ -3,6 +3,10 @@
 // Bullet's own convex casts lose precision on large shapes: wheel rays slip through a
 // long ground box and the car sinks. Candidates come from the broadphase; triggers and
 // one ignored object (a vehicle's own chassis) are skipped.
+//
+// With a radius it sweeps a ball along the segment (a camera's clearance): shapes grow
+// by the radius, boxes as a box a radius larger all round, which keeps the ball at
+// least that far from the box everywhere and a little farther at its edges.
 #include <btBulletDynamicsCommon.h>
 
 namespace kb {
@@ -16,6 +20,6 @@ struct SolidRayHit {
 };
 
 SolidRayHit cast_solid_ray(btCollisionWorld& world, const btVector3& from, const btVector3& to,
-                           const btCollisionObject* ignore);
+                           const btCollisionObject* ignore, btScalar radius = 0);
 
 }  // namespace kb

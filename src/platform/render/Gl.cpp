@@ -1,5 +1,6 @@
 #include "platform/render/Gl.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/engine/Log.h"
@@ -60,13 +61,64 @@ void RenderTarget::release() {
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
   if (color_) glDeleteTextures(1, &color_);
   if (depth_) glDeleteRenderbuffers(1, &depth_);
+  if (msaa_fbo_) glDeleteFramebuffers(1, &msaa_fbo_);
+  if (msaa_color_) glDeleteRenderbuffers(1, &msaa_color_);
+  if (msaa_depth_) glDeleteRenderbuffers(1, &msaa_depth_);
   fbo_ = color_ = depth_ = 0;
+  msaa_fbo_ = msaa_color_ = msaa_depth_ = 0;
   width_ = height_ = 0;
+  samples_ = 1;
 }
 
-bool RenderTarget::resize(int width, int height) {
-  if (fbo_ && width == width_ && height == height_) return true;
+int supported_samples(int wanted) {
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  return std::max(1, std::min(wanted, static_cast<int>(most)));
+}
+
+size_t RenderTarget::memory_bytes() const {
+  // RGBA8 colour and 24-bit depth with 8-bit stencil: four bytes each per sample.
+  size_t pixels = static_cast<size_t>(width_) * height_;
+  return pixels * 8 + (msaa_fbo_ ? pixels * 8 * samples_ : 0);
+}
+
+bool RenderTarget::build_multisampled(int samples) {
+  glGenRenderbuffers(1, &msaa_color_);
+  glBindRenderbuffer(GL_RENDERBUFFER, msaa_color_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width_, height_);
+  glGenRenderbuffers(1, &msaa_depth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, msaa_depth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width_, height_);
+  glGenFramebuffers(1, &msaa_fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_color_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                            msaa_depth_);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (ok) {
+    samples_ = samples;
+    return true;
+  }
+  if (msaa_fbo_) glDeleteFramebuffers(1, &msaa_fbo_);
+  if (msaa_color_) glDeleteRenderbuffers(1, &msaa_color_);
+  if (msaa_depth_) glDeleteRenderbuffers(1, &msaa_depth_);
+  msaa_fbo_ = msaa_color_ = msaa_depth_ = 0;
+  return false;
+}
+
+void RenderTarget::resolve() {
+  if (!msaa_fbo_) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool RenderTarget::resize(int width, int height, int samples) {
+  if (fbo_ && width == width_ && height == height_ && samples == asked_samples_) return true;
   release();
+  asked_samples_ = samples;
   if (width <= 0 || height <= 0) return false;
   glGenTextures(1, &color_);
   glBindTexture(GL_TEXTURE_2D, color_);
@@ -92,6 +144,11 @@ bool RenderTarget::resize(int width, int height) {
   }
   width_ = width;
   height_ = height;
+  if (int n = samples > 1 ? supported_samples(samples) : 1; n > 1 && !build_multisampled(n)) {
+    static bool told = false;
+    if (!told) log::warning("multisampled render targets are refused: edges stay jagged");
+    told = true;
+  }
   return true;
 }
 

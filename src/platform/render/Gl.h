@@ -11,6 +11,8 @@ namespace kb::render {
 GLuint link_program(const char* name, const char* vertex_src, const char* fragment_src);
 
 // A colour texture plus depth and stencil, drawn into and then sampled or read back.
+// With samples, drawing goes into multisampled buffers (smooth edges) that resolve()
+// averages into the texture; a driver without multisampling gets a plain target.
 class RenderTarget {
  public:
   RenderTarget() = default;
@@ -19,18 +21,32 @@ class RenderTarget {
   RenderTarget& operator=(const RenderTarget&) = delete;
 
   // (Re)creates the target at this size; false when the driver refuses it.
-  bool resize(int width, int height);
+  bool resize(int width, int height, int samples = 1);
   void release();
-  GLuint framebuffer() const { return fbo_; }
+  // Where to draw.
+  GLuint framebuffer() const { return msaa_fbo_ ? msaa_fbo_ : fbo_; }
+  // After drawing: the picture into the texture (nothing to do without samples).
+  void resolve();
+  // The texture's framebuffer, to read the resolved picture back.
+  GLuint resolved_framebuffer() const { return fbo_; }
   GLuint texture() const { return color_; }
   int width() const { return width_; }
   int height() const { return height_; }
-  // Colour (RGBA8) and depth-stencil (24 + 8 bits).
-  size_t bytes() const { return size_t(width_) * height_ * 8; }
+  int samples() const { return samples_; }
+  // Bytes of GPU memory the target holds.
+  size_t memory_bytes() const;
 
  private:
+  bool build_multisampled(int samples);
+
   GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+  GLuint msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0;
   int width_ = 0, height_ = 0;
+  int samples_ = 1;
+  int asked_samples_ = 1;
 };
+
+// Samples for multisampled targets: up to `wanted`, as many as the driver allows.
+int supported_samples(int wanted);
 
 }  // namespace kb::render

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/render/Gl.h"
 
@@ -42,22 +44,45 @@ std::string GlWindow::open(const Options& o) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             o.width, o.height, flags);
-  if (!window_) {
-    std::string e = std::string("cannot open a window: ") + SDL_GetError();
-    close();
-    return e;
+  // Multisampled where the driver has it, plain where it refuses the window or context.
+  std::string error;
+  std::vector<int> tries = {std::max(1, o.samples)};
+  if (o.samples > 1) tries.push_back(1);
+  for (int samples : tries) {
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               o.width, o.height, flags);
+    if (!window_) {
+      error = std::string("cannot open a window: ") + SDL_GetError();
+      continue;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_) break;
+    error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
   }
-  context_ = SDL_GL_CreateContext(window_);
-  if (!context_) {
-    std::string e = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
+  if (!window_ || !context_) {
     close();
-    return e;
+    return error;
   }
   SDL_GL_MakeCurrent(window_, context_);
-  SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+  int buffers = 0, samples = 0;
+  SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers);
+  SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+  samples_ = buffers > 0 ? std::max(1, samples) : 1;
+  vsync_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  if (!vsync_) SDL_GL_SetSwapInterval(0);
   return {};
+}
+
+int GlWindow::refresh_rate() const {
+  if (!window_) return 0;
+  SDL_DisplayMode mode;
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
 }
 
 void GlWindow::close() {
@@ -65,6 +90,8 @@ void GlWindow::close() {
   if (window_) SDL_DestroyWindow(window_);
   context_ = nullptr;
   window_ = nullptr;
+  vsync_ = false;
+  samples_ = 1;
   if (video_inited_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   video_inited_ = false;
 }

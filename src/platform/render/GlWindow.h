@@ -16,6 +16,9 @@ class GlWindow {
     bool hidden = false;
     bool resizable = true;
     bool vsync = true;
+    // Multisampling of the window's picture (smooth edges); without it where the driver
+    // has none.
+    int samples = 4;
   };
 
   GlWindow() = default;
@@ -35,11 +38,19 @@ class GlWindow {
   void window_size(int& w, int& h) const;
   // The video driver SDL chose ("x11", "wayland", "offscreen").
   static std::string video_driver();
+  // The driver accepted a swap interval of one frame (it may still not wait).
+  bool vsync() const { return vsync_; }
+  // The display's refresh rate in frames a second, 0 when it does not say.
+  int refresh_rate() const;
+  // Samples per pixel of the window's picture (1: none).
+  int samples() const { return samples_; }
 
  private:
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool video_inited_ = false;
+  bool vsync_ = false;
+  int samples_ = 1;
 };
 
 // Chooses SDL's offscreen video driver when no display is reachable (and the driver

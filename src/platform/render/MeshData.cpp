@@ -1,6 +1,8 @@
 #include "platform/render/MeshData.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kb::render {
 
@@ -155,6 +157,47 @@ MeshData sphere(int rings, int segments) {
 }
 
 }  // namespace
+
+MeshData make_mesh(const Model& model) {
+  Builder b;
+  for (const auto& face : model.faces) {
+    if (face.size() < 3) continue;
+    // Newell's normal holds for any planar polygon, whatever its corners' spacing.
+    Vec3 n{};
+    for (size_t i = 0; i < face.size(); ++i) {
+      Vec3 a = model.vertices[face[i]], c = model.vertices[face[(i + 1) % face.size()]];
+      n.x += (a.y - c.y) * (a.z + c.z);
+      n.y += (a.z - c.z) * (a.x + c.x);
+      n.z += (a.x - c.x) * (a.y + c.y);
+    }
+    n = n.normalized();
+    if (n == Vec3{}) continue;  // a degenerate face has nothing to show
+    // Texture coordinates on the two axes the face is most across.
+    float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
+    auto uv = [&](Vec3 p) -> std::pair<float, float> {
+      if (ax >= ay && ax >= az) return {p.z, p.y};
+      if (ay >= az) return {p.x, p.z};
+      return {p.x, p.y};
+    };
+    if (b.data.vertices.size() + face.size() > 65535) break;
+    uint16_t first = 0;
+    for (size_t i = 0; i < face.size(); ++i) {
+      Vec3 p = model.vertices[face[i]];
+      auto [u, v] = uv(p);
+      uint16_t k = b.vertex(p, n, u, v);
+      if (i == 0) first = k;
+    }
+    for (size_t i = 1; i + 1 < face.size(); ++i)
+      b.triangle(first, static_cast<uint16_t>(first + i), static_cast<uint16_t>(first + i + 1));
+  }
+  return std::move(b.data);
+}
+
+float model_radius(const Model& model) {
+  float r = 0;
+  for (Vec3 v : model.vertices) r = std::max(r, v.length());
+  return r;
+}
 
 MeshData make_mesh(MeshKind kind) {
   switch (kind) {

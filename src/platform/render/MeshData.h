@@ -22,5 +22,10 @@ struct MeshData {
 };
 
 MeshData make_mesh(MeshKind kind);
+// A model's faces, flat-shaded: each face its own corners, normal and texture
+// coordinates projected on the face's main plane (one metre a repeat).
+MeshData make_mesh(const Model& model);
+// The radius of the sphere about the model's origin that holds all its corners.
+float model_radius(const Model& model);
 
 }  // namespace kb::render

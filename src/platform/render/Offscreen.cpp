@@ -20,6 +20,7 @@ std::string Offscreen::open(const std::filesystem::path& content_dir, int width,
   o.hidden = true;
   o.resizable = false;
   o.vsync = false;
+  o.samples = 0;  // it draws into a multisampled target of its own
   if (std::string e = window_.open(o); !e.empty()) return e;
   renderer_ = std::make_unique<Renderer>(content_dir);
   if (!renderer_->init()) {
@@ -34,17 +35,19 @@ std::string Offscreen::open(const std::filesystem::path& content_dir, int width,
 
 void Offscreen::render(const Engine& engine, int width, int height) {
   window_.make_current();
-  if (!target_.resize(width, height)) return;
+  if (!target_.resize(width, height, Renderer::kSamples)) return;
   width_ = width;
   height_ = height;
   renderer_->render(engine, width, height, target_.framebuffer());
+  target_.resolve();
+  renderer_->frame_resolved_into(target_.resolved_framebuffer());
 }
 
 void Offscreen::finish() { glFinish(); }
 
 GpuMemory Offscreen::gpu_memory() const {
   GpuMemory m = renderer_ ? renderer_->gpu_memory() : GpuMemory{};
-  m.targets += target_.bytes();
+  m.targets += target_.memory_bytes();
   return m;
 }
 

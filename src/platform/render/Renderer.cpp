@@ -12,6 +12,7 @@
 #include "platform/engine/AdOverlay.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Fnv.h"
 #include "platform/engine/Log.h"
 
 namespace kb::render {
@@ -35,7 +36,7 @@ uint32_t Renderer::camera_feed(const GameObject& object, const Rect& drawn, UvRe
       return std::clamp(static_cast<int>(std::lround(std::min(shown, most))), 1, 4096);
     };
     if (!slot.target->resize(fit(drawn.w * ui_scale_, cam->texture_size.x),
-                             fit(drawn.h * ui_scale_, cam->texture_size.y)))
+                             fit(drawn.h * ui_scale_, cam->texture_size.y), kSamples))
       return 0;
     slot.frame = frames_;
   }
@@ -45,14 +46,60 @@ uint32_t Renderer::camera_feed(const GameObject& object, const Rect& drawn, UvRe
 }
 
 void Renderer::render(const Engine& engine, int width, int height, GLuint target) {
+  bool drew = false;
+  draw(engine, width, height, target, false, drew);
+}
+
+bool Renderer::render_if_changed(const Engine& engine, int width, int height, GLuint target) {
+  bool drew = false;
+  draw(engine, width, height, target, true, drew);
+  return drew;
+}
+
+namespace {
+
+// The view of the main camera, or of the object a chase camera moves; false when no
+// camera sees the world.
+bool main_view(ViewSetup& v) {
+  if (const Camera* main = Camera::main()) {
+    v = ViewSetup::from(*main);
+    return true;
+  }
+  if (const GameObject* view = Camera::main_view()) {
+    const Camera* cam = view->get_component<Camera>();
+    v = cam ? ViewSetup::from(*cam) : ViewSetup();
+    v.position = view->world_position();
+    v.rotation = view->world_rotation();
+    return true;
+  }
+  return false;
+}
+
+void hash_view(Fnv64& h, bool world, const ViewSetup& v) {
+  h.value(world);
+  if (!world) return;
+  h.value(v.position);
+  h.value(v.rotation);
+  for (float f : {v.fov, v.near_plane, v.far_plane, v.fog_start, v.fog_end}) h.value(f);
+  h.value(v.sky);
+  h.value(v.fog);
+  h.value(v.background);
+  h.value(v.sky_top);
+}
+
+}  // namespace
+
+void Renderer::draw(const Engine& engine, int width, int height, GLuint target,
+                    bool only_if_changed, bool& drew) {
   stats_ = RenderStats();
   ++frames_;
   world_.collect(engine, textures_);
-
+  ViewSetup view;
+  const bool world = main_view(view);
   // The UI first, as geometry: it tells which camera pictures show, and at what size.
-  batch_.clear();
   UiViewport viewport = UiViewport::fit(width, height);
   ui_scale_ = viewport.scale;
+  batch_.clear();
   build_ui(
       engine, &textures_, ui_.font(),
       [this](const GameObject& cam, const Rect& drawn, UvRect& uv) {
@@ -63,24 +110,35 @@ void Renderer::render(const Engine& engine, int width, int height, GLuint target
 
   // Then the cameras that draw into those pictures (the rear-view mirror).
   std::erase_if(mirrors_, [](auto& kv) { return !Ref<Camera>(kv.second.camera); });
+  bool feeds = false;
   for (Camera* cam : Camera::enabled_cameras()) {
     if (!cam->render_to_texture) continue;
     auto it = mirrors_.find(cam->handle().index);
     if (it == mirrors_.end() || it->second.frame != frames_) continue;  // not on screen
+    feeds = true;
     RenderTarget& rt = *it->second.target;
     glBindFramebuffer(GL_FRAMEBUFFER, rt.framebuffer());
     world_.draw(ViewSetup::from(*cam), rt.width(), rt.height(), stats_);
+    rt.resolve();
+  }
+  if (!feeds) {
+    // Nothing draws into a texture: the world, the view and the UI say it all.
+    Fnv64 h;
+    h.value(world_.signature());
+    hash_view(h, world, view);
+    h.bytes(batch_.vertices().data(), batch_.vertices().size() * sizeof(UiVertex));
+    for (const UiRun& r : batch_.runs()) h.value(r);
+    for (int v : {width, height, static_cast<int>(target)}) h.value(v);
+    uint64_t signature = h.digest() | 1;  // never 0
+    if (only_if_changed && signature == last_signature_) return;
+    last_signature_ = signature;
+  } else {
+    last_signature_ = 0;
   }
 
   glBindFramebuffer(GL_FRAMEBUFFER, target);
-  if (const Camera* main = Camera::main()) {
-    world_.draw(ViewSetup::from(*main), width, height, stats_);
-  } else if (const GameObject* view = Camera::main_view()) {
-    const Camera* cam = view->get_component<Camera>();
-    ViewSetup v = cam ? ViewSetup::from(*cam) : ViewSetup();
-    v.position = view->world_position();
-    v.rotation = view->world_rotation();
-    world_.draw(v, width, height, stats_);
+  if (world) {
+    world_.draw(view, width, height, stats_);
   } else {
     // No camera sees the world: only the UI shows.
     glViewport(0, 0, width, height);
@@ -88,12 +146,12 @@ void Renderer::render(const Engine& engine, int width, int height, GLuint target
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }
-
   ui_.draw(batch_, viewport, stats_);
 
   last_target_ = target;
   last_width_ = width;
   last_height_ = height;
+  drew = true;
   if (frames_ % 120 == 0) textures_.sweep();
 }
 
@@ -102,7 +160,7 @@ GpuMemory Renderer::gpu_memory() const {
   m.textures = textures_.bytes() + ui_.font_bytes();
   m.meshes = world_.mesh_bytes();
   for (auto& [slot, mirror] : mirrors_)
-    if (mirror.target) m.targets += mirror.target->bytes();
+    if (mirror.target) m.targets += mirror.target->memory_bytes();
   m.buffers = world_.instance_bytes() + ui_.vertex_bytes();
   return m;
 }

@@ -33,17 +33,26 @@ class Renderer {
   bool init();
   // One frame into framebuffer `target` (0: the window) of width x height pixels.
   void render(const Engine& engine, int width, int height, GLuint target = 0);
+  // The same, but only when the picture would differ from the last one drawn into that
+  // target at that size: a still screen costs no drawing. True when it drew.
+  bool render_if_changed(const Engine& engine, int width, int height, GLuint target = 0);
   const RenderStats& stats() const { return stats_; }
   // What it holds on the GPU now (the framebuffer it draws into is not its own).
   GpuMemory gpu_memory() const;
 
   // The last rendered frame, read back (rows from the top).
   Pixels read_frame() const;
+  // The last frame was drawn multisampled and now lies resolved in this framebuffer.
+  void frame_resolved_into(GLuint framebuffer) { last_target_ = framebuffer; }
+  // Samples of the multisampled targets it draws mirrors into (and offscreen frames).
+  static constexpr int kSamples = 4;
   // Writes the last rendered frame as a PNG; false (with a log line) when it cannot.
   bool save_screenshot(const std::string& path);
 
  private:
   uint32_t camera_feed(const GameObject& camera, const Rect& drawn, UvRect& uv);
+  void draw(const Engine& engine, int width, int height, GLuint target, bool only_if_changed,
+            bool& drew);
 
   TextureCache textures_;
   WorldRenderer world_;
@@ -63,6 +72,7 @@ class Renderer {
   int last_width_ = 0, last_height_ = 0;
   uint64_t frames_ = 0;
   std::vector<uint8_t> shot_rgba_, shot_rgb_;  // kept between screenshots
+  uint64_t last_signature_ = 0;                // of the last frame drawn; 0: none to compare with
 };
 
 // Writes RGBA pixels (rows from the top) as a PNG; false when the file cannot be written.

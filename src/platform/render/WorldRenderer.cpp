@@ -6,6 +6,7 @@
 
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Fnv.h"
 #include "platform/engine/Light.h"
 #include "platform/render/MeshData.h"
 #include "platform/render/TextureCache.h"
@@ -155,7 +156,7 @@ ShadowUniforms g_shadow;
 SkyUniforms g_sky;
 
 uint64_t batch_key(int mesh, GLuint texture, uint8_t flags) {
-  return (uint64_t(texture) << 16) | (uint64_t(mesh) << 8) | flags;
+  return (uint64_t(texture) << 32) | (uint64_t(uint32_t(mesh)) << 8) | flags;
 }
 
 void set_fog(GLint loc, const ViewSetup& v) {
@@ -180,12 +181,18 @@ ViewSetup ViewSetup::from(const Camera& c) {
   return v;
 }
 
+namespace {
+void free_mesh(auto& m) {
+  if (m.vao) glDeleteVertexArrays(1, &m.vao);
+  if (m.vbo) glDeleteBuffers(1, &m.vbo);
+  if (m.ebo) glDeleteBuffers(1, &m.ebo);
+  m = {};
+}
+}  // namespace
+
 WorldRenderer::~WorldRenderer() {
-  for (auto& m : meshes_) {
-    if (m.vao) glDeleteVertexArrays(1, &m.vao);
-    if (m.vbo) glDeleteBuffers(1, &m.vbo);
-    if (m.ebo) glDeleteBuffers(1, &m.ebo);
-  }
+  for (auto& m : meshes_) free_mesh(m);
+  for (auto& m : model_meshes_) free_mesh(m);
   if (instance_vbo_) glDeleteBuffers(1, &instance_vbo_);
   if (empty_vao_) glDeleteVertexArrays(1, &empty_vao_);
   for (GLuint p : {lit_, plain_, shadow_, sky_})
@@ -217,9 +224,14 @@ bool WorldRenderer::init() {
 
   glGenBuffers(1, &instance_vbo_);
   glGenVertexArrays(1, &empty_vao_);
-  for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
-    MeshData d = make_mesh(static_cast<MeshKind>(k));
-    Mesh& m = meshes_[k];
+  for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k)
+    meshes_[k] = upload(make_mesh(static_cast<MeshKind>(k)));
+  return true;
+}
+
+WorldRenderer::Mesh WorldRenderer::upload(const MeshData& d) {
+  Mesh m;
+  {
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
     glGenBuffers(1, &m.ebo);
@@ -242,10 +254,59 @@ bool WorldRenderer::init() {
       glVertexAttribDivisor(a, 1);
     }
     m.index_count = static_cast<GLsizei>(d.indices.size());
-    mesh_bytes_ += d.vertices.size() * sizeof(MeshVertex) + d.indices.size() * sizeof(uint16_t);
+    m.bytes = d.vertices.size() * sizeof(MeshVertex) + d.indices.size() * sizeof(uint16_t);
   }
   glBindVertexArray(0);
-  return true;
+  return m;
+}
+
+size_t WorldRenderer::mesh_bytes() const {
+  size_t total = 0;
+  for (const Mesh& m : meshes_) total += m.bytes;
+  for (const Mesh& m : model_meshes_) total += m.bytes;
+  return total;
+}
+
+const WorldRenderer::Mesh& WorldRenderer::mesh_of(int id) const {
+  constexpr int kBuiltIn = static_cast<int>(MeshKind::Count);
+  return id < kBuiltIn ? meshes_[id] : model_meshes_[id - kBuiltIn];
+}
+
+int WorldRenderer::model_mesh(const std::shared_ptr<Model>& model, float& radius) {
+  auto it = model_slots_.find(model.get());
+  if (it != model_slots_.end() && it->second.model.lock() != model) {
+    // Another model now lives where a freed one was.
+    free_mesh(model_meshes_[it->second.id - static_cast<int>(MeshKind::Count)]);
+    free_ids_.push_back(it->second.id);
+    model_slots_.erase(it);
+    it = model_slots_.end();
+  }
+  if (it == model_slots_.end()) {
+    int id;
+    if (!free_ids_.empty()) {
+      id = free_ids_.back();
+      free_ids_.pop_back();
+    } else {
+      id = static_cast<int>(MeshKind::Count) + static_cast<int>(model_meshes_.size());
+      model_meshes_.emplace_back();
+    }
+    model_meshes_[id - static_cast<int>(MeshKind::Count)] = upload(make_mesh(*model));
+    it = model_slots_.emplace(model.get(), ModelSlot{model, id, model_radius(*model)}).first;
+  }
+  radius = it->second.radius;
+  return it->second.id;
+}
+
+void WorldRenderer::sweep_models() {
+  for (auto it = model_slots_.begin(); it != model_slots_.end();) {
+    if (!it->second.model.expired()) {
+      ++it;
+      continue;
+    }
+    free_mesh(model_meshes_[it->second.id - static_cast<int>(MeshKind::Count)]);
+    free_ids_.push_back(it->second.id);
+    it = model_slots_.erase(it);
+  }
 }
 
 void WorldRenderer::add(const MeshRenderer& r, const Mat4& model, TextureCache& textures) {
@@ -253,8 +314,16 @@ void WorldRenderer::add(const MeshRenderer& r, const Mat4& model, TextureCache& 
   const Material* mat = r.current_material();
   if (!mat) mat = &kDefault;
   if (mat->color.a <= 0.001f) return;
-  int mesh = static_cast<int>(r.mesh_kind());
-  if (mesh >= static_cast<int>(MeshKind::Count)) mesh = static_cast<int>(MeshKind::Box);
+  // Every built-in mesh fits in a unit cube around its origin: the sphere through the
+  // cube's corners. A model has its own.
+  float reach = 0.8661f;
+  int mesh;
+  if (r.model) {
+    mesh = model_mesh(r.model.shared(), reach);
+  } else {
+    mesh = static_cast<int>(r.mesh_kind());
+    if (mesh >= static_cast<int>(MeshKind::Count)) mesh = static_cast<int>(MeshKind::Box);
+  }
   GLuint tex = textures.get(mat->texture);
   uint8_t flags = mat->texture ? kTextured : 0;
   if (mat->color.a < 0.999f) flags |= kTransparent;
@@ -276,14 +345,13 @@ void WorldRenderer::add(const MeshRenderer& r, const Mat4& model, TextureCache& 
   b.data.resize(at + kFloatsPerInstance);
   float* f = b.data.data() + at;
   std::memcpy(f, model.m, sizeof(model.m));
-  // Every mesh fits in a unit cube around its origin: the sphere through the cube's
-  // corners, scaled by the longest axis.
+  // That sphere scaled by the longest axis.
   auto len = [&](int col) {
     return std::sqrt(model.m[col * 4] * model.m[col * 4] +
                      model.m[col * 4 + 1] * model.m[col * 4 + 1] +
                      model.m[col * 4 + 2] * model.m[col * 4 + 2]);
   };
-  float radius = 0.8661f * std::max({len(0), len(1), len(2)});
+  float radius = reach * std::max({len(0), len(1), len(2)});
   b.bounds.push_back({model.m[12], model.m[13], model.m[14], radius});
   f[16] = mat->color.r, f[17] = mat->color.g, f[18] = mat->color.b, f[19] = mat->color.a;
   f[20] = mat->texture_scale.x, f[21] = mat->texture_scale.y;
@@ -337,6 +405,7 @@ void WorldRenderer::collect(const Engine& engine, TextureCache& textures) {
   // the ground surfaces after everything that stands on them, so the depth test spares
   // the ground pixels they cover.
   std::erase_if(batches_, [](const Batch& b) { return b.count == 0; });
+  sweep_models();
   std::stable_partition(batches_.begin(), batches_.end(),
                         [](const Batch& b) { return !(b.flags & kReceive); });
   // Among the ground surfaces the higher first: a road laid on the grass hides the grass
@@ -356,6 +425,18 @@ void WorldRenderer::collect(const Engine& engine, TextureCache& textures) {
     batch_index_[batch_key(batches_[i].mesh, batches_[i].texture, batches_[i].flags)] = i;
     instance_count_ += batches_[i].count;
   }
+}
+
+uint64_t WorldRenderer::signature() const {
+  Fnv64 h;
+  for (const Batch& b : batches_) {
+    h.value(b.mesh);
+    h.value(b.texture);
+    h.value(b.flags);
+    h.bytes(b.data.data(), b.data.size() * sizeof(float));
+  }
+  h.value(light_);
+  return h.digest();
 }
 
 void WorldRenderer::cull_and_upload(const Mat4& vp, const ViewSetup& view) {
@@ -452,12 +533,12 @@ void WorldRenderer::draw_batches(bool transparent, const Mat4& vp, const ViewSet
     // nearest thing, 0 where anything else covers it.
     glStencilFunc(GL_ALWAYS, (b.flags & kReceive) ? 1 : 0, 0xff);
     glBindTexture(GL_TEXTURE_2D, b.texture);
-    bind_instances(meshes_[b.mesh], b.first);
-    glDrawElementsInstanced(GL_TRIANGLES, meshes_[b.mesh].index_count, GL_UNSIGNED_SHORT, nullptr,
+    bind_instances(mesh_of(b.mesh), b.first);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh_of(b.mesh).index_count, GL_UNSIGNED_SHORT, nullptr,
                             b.visible);
     ++stats.draw_calls;
     stats.instances += b.visible;
-    stats.triangles += b.visible * meshes_[b.mesh].index_count / 3;
+    stats.triangles += b.visible * mesh_of(b.mesh).index_count / 3;
   }
 }
 
@@ -475,8 +556,8 @@ void WorldRenderer::draw_shadows(const Mat4& vp, const ViewSetup& v, RenderStats
   glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
   for (const Batch& b : batches_) {
     if (!(b.flags & kCast) || b.visible == 0) continue;
-    bind_instances(meshes_[b.mesh], b.first);
-    glDrawElementsInstanced(GL_TRIANGLES, meshes_[b.mesh].index_count, GL_UNSIGNED_SHORT, nullptr,
+    bind_instances(mesh_of(b.mesh), b.first);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh_of(b.mesh).index_count, GL_UNSIGNED_SHORT, nullptr,
                             b.visible);
     ++stats.draw_calls;
   }

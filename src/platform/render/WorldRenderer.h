@@ -4,6 +4,7 @@
 // fog and flat shadows on the ground surfaces.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +22,7 @@ class GameObject;
 namespace kb::render {
 
 class TextureCache;
+struct MeshData;
 
 struct Vec4 {
   float x, y, z, w;
@@ -53,8 +55,10 @@ class WorldRenderer {
   void draw(const ViewSetup& view, int width, int height, RenderStats& stats);
 
   int instance_count() const { return instance_count_; }
-  size_t mesh_bytes() const { return mesh_bytes_; }
+  size_t mesh_bytes() const;
   size_t instance_bytes() const { return upload_bytes_; }
+  // A hash of what was gathered: equal for two frames that draw the same world.
+  uint64_t signature() const;
 
  private:
   static constexpr int kFloatsPerInstance = 24;
@@ -73,6 +77,7 @@ class WorldRenderer {
   struct Mesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei index_count = 0;
+    size_t bytes = 0;  // its vertex and index buffers
   };
   struct LightSetup {
     Vec3 direction = Vec3{0.35f, -0.8f, 0.45f}.normalized();
@@ -83,6 +88,12 @@ class WorldRenderer {
     float shadow_height = 0;
   };
 
+  static Mesh upload(const MeshData& data);
+  const Mesh& mesh_of(int id) const;
+  // The mesh of a model (made on first use), and the radius that holds it.
+  int model_mesh(const std::shared_ptr<Model>& model, float& radius);
+  // Frees the meshes of models that are gone.
+  void sweep_models();
   void walk(const GameObject& o, Vec3 parent_pos, Quat parent_rot, Vec3 parent_scale,
             TextureCache& textures, bool& have_light);
   void add(const MeshRenderer& r, const Mat4& model, TextureCache& textures);
@@ -95,6 +106,15 @@ class WorldRenderer {
   void draw_sky(const ViewSetup& view, float aspect, RenderStats& stats);
 
   std::array<Mesh, static_cast<int>(MeshKind::Count)> meshes_{};
+  // Models: mesh ids from MeshKind::Count up, kept while the model lives.
+  struct ModelSlot {
+    std::weak_ptr<Model> model;
+    int id = 0;
+    float radius = 0;
+  };
+  std::unordered_map<const Model*, ModelSlot> model_slots_;
+  std::vector<Mesh> model_meshes_;
+  std::vector<int> free_ids_;
   GLuint lit_ = 0, plain_ = 0, shadow_ = 0, sky_ = 0;
   GLuint instance_vbo_ = 0, empty_vao_ = 0;
   std::vector<Batch> batches_;
@@ -102,7 +122,6 @@ class WorldRenderer {
   std::vector<float> upload_;
   int instance_count_ = 0;
   size_t upload_bytes_ = 0;
-  size_t mesh_bytes_ = 0;
   LightSetup light_;
 };
 

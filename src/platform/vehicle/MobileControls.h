@@ -1,8 +1,9 @@
 #pragma once
 // The on-screen driving controls: steer-left and steer-right buttons or a steering
 // wheel (by the run's control style), gas, brake, gradual gas and handbrake pedals.
-// Every frame step() shows the controls of the style, reads them and hands gas, brake,
-// steer and the wheel value to the active player vehicle. A game layout that places the
+// Every frame, right after the input, step() shows the controls of the style, reads them
+// and hands gas, brake, steer and the wheel value to the active player vehicle, so a
+// touch drives the physics step of the frame that handled it. A game layout that places the
 // controls differently replaces step() and hands its inputs with hand_inputs().
 #include "platform/engine/Component.h"
 #include "platform/engine/Describe.h"
@@ -22,7 +23,7 @@ class MobileControls : public Component {
   Ref<HoldButton> handbrakeButton;
 
   void describe(Describer& d) override;
-  void update() override { step(); }
+  void input_update() override { step(); }
   // The per-frame pass.
   virtual void step();
 

@@ -4,6 +4,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/vehicle/Autopilot.h"
 #include "platform/vehicle/ChaseCamera.h"
+#include "platform/vehicle/Dashboard.h"
 #include "platform/vehicle/MobileControls.h"
 #include "platform/vehicle/RacingLine.h"
 #include "platform/vehicle/VehicleController.h"
@@ -18,6 +19,7 @@ void register_vehicle_types() {
   kb::TypeRegistry::add<kb::MobileControls>(100);
   kb::TypeRegistry::add<kb::ChaseCamera>(0);
   kb::TypeRegistry::add<kb::RacingLine>(0);
+  kb::TypeRegistry::add<kb::Dashboard>(0);
   // A scene without a camera is seen from its chase camera's object.
   kb::TypeRegistry::list_enabled<kb::ChaseCamera>();
   // The control style and the vehicle list are state of the run, cleared between tests.

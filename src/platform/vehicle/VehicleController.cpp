@@ -15,16 +15,13 @@ namespace kb {
 
 namespace {
 constexpr int kWheels = 4;
-constexpr float kPedal = 0.05f;              // a pedal counts as pressed from here
-constexpr float kStandstill = 0.15f;         // m/s under which the gear may change
 constexpr float kMaxSuspensionForce = 1e6f;  // per wheel; the spring itself decides
 
 bool is_front(int wheel) { return wheel < 2; }
 }  // namespace
 
 void VehicleController::describe(Describer& d) {
-  // A wheel of radius 0 puts the chassis at NaN; forces past 1 MN (a hundred times the
-  // strongest car) fling it kilometres in a step.
+  // A wheel of radius 0 puts the chassis at NaN.
   d.field("wheel_radius", wheel_radius, FieldRange::positive(5));
   d.field("front_suspension", front_suspension);
   d.field("rear_suspension", rear_suspension);
@@ -37,17 +34,32 @@ void VehicleController::describe(Describer& d) {
   d.field("half_track", half_track);
   d.field("mount_height", mount_height);
   d.field("wheels", wheels);
-  d.field("engine_force", engine_force, FieldRange::between(0, 1e6));
-  d.field("brake_force", brake_force, FieldRange::between(0, 1e6));
-  d.field("idle_brake", idle_brake);
+  // Forces past 1 MN (a hundred times the strongest car) fling a car kilometres in a step; a
+  // gearbox needs positive ratios and revs, and the curve's rpm and shares are never negative.
+  PowertrainSpec& p = powertrain;
+  d.field("engine_force", p.engine_force, FieldRange::between(0, 1e6));
+  d.field("torque_curve", p.torque_curve, FieldRange::between(0, 30000));
+  d.field("idle_rpm", p.idle_rpm, FieldRange::positive(30000));
+  d.field("redline_rpm", p.redline_rpm, FieldRange::positive(30000));
+  d.field("gear_ratios", p.gear_ratios, FieldRange::positive(1000));
+  d.field("reverse_ratio", p.reverse_ratio, FieldRange::positive(1000));
+  d.field("shift_up_rpm", p.shift_up_rpm, FieldRange::positive(30000));
+  d.field("shift_down_rpm", p.shift_down_rpm, FieldRange::positive(30000));
+  d.field("shift_time", p.shift_time, FieldRange::between(0, 1));
+  d.field("engine_braking", p.engine_braking, FieldRange::between(0, 1e6));
+  d.field("brake_force", p.brake_force, FieldRange::between(0, 1e6));
+  d.field("rolling_resistance", p.rolling_resistance, FieldRange::between(0, 1));
+  d.field("drag", p.drag, FieldRange::between(0, 1000));
+  d.field("max_reverse_speed", p.max_reverse_speed, FieldRange::between(0, 100));
   d.field("max_steer", max_steer);
   d.field("steer_speed", steer_speed);
-  d.field("max_speed", max_speed);
-  d.field("max_reverse_speed", max_reverse_speed);
   d.field("drive", drive);
   d.field("auto_reverse", auto_reverse);
   d.field("player", player);
   d.field("keyboard", keyboard);
+  d.field("engine_sound", engine_sound);
+  d.field("idle_pitch", idle_pitch);
+  d.field("redline_pitch", redline_pitch);
   d.field("gas_input", gas_input);
   d.field("brake_input", brake_input);
   d.field("steer_input", steer_input);
@@ -55,6 +67,8 @@ void VehicleController::describe(Describer& d) {
   d.field("handbrake_input", handbrake_input);
   d.field("speed", speed);
   d.field("gear", gear);
+  d.field("rpm", rpm);
+  d.field("shifting", shifting);
   d.method("set_front_suspension", &VehicleController::set_front_suspension);
   d.method("set_rear_suspension", &VehicleController::set_rear_suspension);
 }
@@ -65,6 +79,10 @@ void VehicleController::on_disable() {
   VehicleSceneManager::get().remove(this);
   if (Rigidbody* rb = rigidbody(); rb && rb->world()) rb->world()->destroy_vehicle(*rb);
   speed = 0;
+  powertrain_state_.reset();
+  gear = powertrain_state_.gear();
+  rpm = 0;
+  shifting = false;
 }
 
 void VehicleController::on_destroy() { VehicleSceneManager::get().remove(this); }
@@ -203,38 +221,32 @@ void VehicleController::fixed_update() {
       v->setBrake(0, i);
     }
     speed = 0;
+    rpm = powertrain.idle_rpm;
     return;
   }
 
   speed = forward_speed();
-
-  // Gear: braking at a standstill reverses, gas at a standstill goes forward again.
-  bool gas_on = used_.gas > kPedal;
-  bool brake_on = used_.brake > kPedal;
-  if (auto_reverse) {
-    if (gear > 0 && brake_on && !gas_on && speed < kStandstill) gear = -1;
-    if (gear < 0 && gas_on && speed > -kStandstill) gear = 1;
-  } else {
-    gear = 1;
-  }
-  float throttle = gear > 0 ? used_.gas : used_.brake;
-  float braking = gear > 0 ? used_.brake : used_.gas;
-  if (used_.handbrake) {
-    throttle = 0;
-    braking = 1;
-  }
-  // No more drive past the top speed of the gear.
-  if (gear > 0 && speed >= max_speed) throttle = 0;
-  if (gear < 0 && -speed >= max_reverse_speed) throttle = 0;
+  Pedals pedals{used_.gas, used_.brake, used_.handbrake};
+  DriveForces f = powertrain_state_.step(powertrain, pedals, auto_reverse, speed, rb->mass.get(),
+                                         wheel_radius, dt);
+  gear = powertrain_state_.gear();
+  rpm = powertrain_state_.rpm();
+  shifting = powertrain_state_.shifting();
 
   int driven = drive == 2 ? 4 : 2;
-  float force = throttle * engine_force / static_cast<float>(driven) * static_cast<float>(gear);
-  float brake_impulse = braking * brake_force * dt / kWheels;
-  if (throttle <= 0 && braking <= 0) brake_impulse = idle_brake * dt / kWheels;
+  float force = f.drive / static_cast<float>(driven);
+  // The wheel brakes hold against rolling and never push back; Bullet lets a wheel
+  // with engine force roll freely.
+  float brake_impulse = f.resistance * dt / kWheels;
   for (int i = 0; i < kWheels; ++i) {
     bool is_driven = drive == 2 || (drive == 1) == is_front(i);
     v->applyEngineForce(is_driven ? force : 0, i);
     v->setBrake(brake_impulse, i);
+  }
+  if (btRigidBody* body = rb->bullet_body(); body && f.drag > 0) {
+    btVector3 vel = body->getLinearVelocity();
+    btScalar s = vel.length();
+    if (s > 1e-3f) body->applyCentralForce(vel * (-f.drag / s));
   }
 
   // Steering: the front wheels turn toward the asked angle at a limited rate.
@@ -244,7 +256,17 @@ void VehicleController::fixed_update() {
   for (int i = 0; i < 2; ++i) v->setSteeringValue(steer_angle_ * kDegToRad, i);
 }
 
+void VehicleController::sound_engine() {
+  AudioSource* s = engine_sound.get();
+  if (!s || VehicleSceneManager::get().active_player_vehicle() != this) return;
+  const PowertrainSpec& p = powertrain;
+  float span = p.redline_rpm - p.idle_rpm;
+  float revs = span > 0 ? std::clamp((rpm - p.idle_rpm) / span, 0.0f, 1.0f) : 0.0f;
+  s->pitch = idle_pitch + (redline_pitch - idle_pitch) * revs;
+}
+
 void VehicleController::late_update() {
+  sound_engine();
   btRaycastVehicle* v = bullet_vehicle();
   if (!v) return;
   GameObject& self = game_object();

@@ -5,8 +5,10 @@
 // that takes over while it drives.
 #include <vector>
 
+#include "platform/engine/AudioSource.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Describe.h"
+#include "platform/vehicle/Powertrain.h"
 
 class btRaycastVehicle;
 
@@ -42,19 +44,20 @@ class VehicleController : public Component {
   // Optional wheel objects placed at the simulated wheels every frame.
   std::vector<Ref<GameObject>> wheels;
 
-  // Drive.
-  float engine_force = 5000;  // newtons at full gas
-  float brake_force = 9000;   // newtons at full brake
-  float idle_brake = 250;     // rolling resistance with no pedal pressed
-  float max_steer = 32;       // degrees of the front wheels at full lock
-  float steer_speed = 180;    // degrees per second the front wheels turn
-  float max_speed = 30;       // m/s in the forward gear
-  float max_reverse_speed = 7;
-  int drive = 0;  // driven wheels: 0 rear, 1 front, 2 all
+  // Drive: the engine, gearbox, brakes and resistances (see Powertrain.h for each).
+  PowertrainSpec powertrain;
+  float max_steer = 32;     // degrees of the front wheels at full lock
+  float steer_speed = 180;  // degrees per second the front wheels turn
+  int drive = 0;            // driven wheels: 0 rear, 1 front, 2 all
   // Braking at a standstill engages the reverse gear; gas engages forward again.
   bool auto_reverse = true;
   bool player = true;    // may become the scene's active player vehicle
   bool keyboard = true;  // arrows / WASD / space drive it while it is the player's
+  // The engine's sound, if any: its pitch follows the rpm while this is the player's
+  // vehicle, so gear changes are heard.
+  Ref<AudioSource> engine_sound;
+  float idle_pitch = 0.6f;     // the sound's pitch at idle
+  float redline_pitch = 1.9f;  // and at the redline
 
   // The player's inputs, handed in every frame by the touch controls.
   float gas_input = 0;
@@ -64,8 +67,10 @@ class VehicleController : public Component {
   bool handbrake_input = false;
 
   // Read-outs.
-  float speed = 0;  // m/s along the vehicle's forward axis (negative backwards)
-  int gear = 1;     // 1 forward, -1 reverse
+  float speed = 0;        // m/s along the vehicle's forward axis (negative backwards)
+  int gear = 1;           // 1.. forward, -1 reverse
+  float rpm = 0;          // the engine's
+  bool shifting = false;  // a gear is going in: no drive for a moment
 
   void describe(Describer& d) override;
   void on_enable() override;
@@ -84,6 +89,8 @@ class VehicleController : public Component {
 
   // The inputs used by the last step.
   const VehicleInputs& inputs() const { return used_; }
+  // The inputs the next step will use, as handed in so far this frame.
+  VehicleInputs current_inputs() const { return gather_inputs(); }
   // A pilot (the autopilot) drives through the same inputs as a player while engaged.
   void set_pilot(bool engaged) { pilot_engaged_ = engaged; }
   bool pilot_engaged() const { return pilot_engaged_; }
@@ -103,6 +110,9 @@ class VehicleController : public Component {
   VehicleInputs gather_inputs() const;
 
   mutable Ref<Rigidbody> body_;
+  void sound_engine();
+
+  Powertrain powertrain_state_;
   VehicleInputs pilot_;
   VehicleInputs used_;
   bool pilot_engaged_ = false;
