@@ -11,7 +11,9 @@ namespace {
 void BM_LoadGamePlay(benchmark::State& state) {
   auto engine = rig::make_engine();
   for (auto _ : state) {
+    state.PauseTiming();
     kb::clear_content_cache();
+    state.ResumeTiming();
     std::string err = engine->load_scene_now("GamePlay");
     if (!err.empty()) {
       state.SkipWithError(err.c_str());

@@ -808,7 +808,7 @@ struct SceneParse::State {
   Stage stage = Stage::Read;
   json root;
   // Files the scene includes, parsed ahead of the walk that reads them in order: a gameplay
-  // scene includes one file per level. Errors are left for the walk to report in its order.
+  // scene includes its six vehicles. Errors are left for the walk to report in its order.
   std::vector<std::string> includes;
   size_t next = 0;
   ParseResult result;
@@ -831,8 +831,8 @@ void SceneParse::State::read() {
   collect_includes(root, includes);
   std::sort(includes.begin(), includes.end());
   includes.erase(std::unique(includes.begin(), includes.end()), includes.end());
-  // A few the walk reads as it meets them.
-  if (includes.size() < 8) includes.clear();
+  // A single one the walk reads as it meets it.
+  if (includes.size() < 2) includes.clear();
 }
 
 void SceneParse::State::parse_includes(double budget_ms) {
