@@ -89,7 +89,7 @@ void VehicleController::on_destroy() { VehicleSceneManager::get().remove(this); 
 
 Rigidbody* VehicleController::rigidbody() const {
   // Asked several times a step: kept while it stays on the object.
-  if (Rigidbody* rb = body_.get(); rb && rb->alive()) return rb;
+  if (Rigidbody* rb = body_.get()) return rb;  // reads empty once it is destroyed
   Rigidbody* rb = game_object().get_component<Rigidbody>();
   body_ = Ref<Rigidbody>(rb);
   return rb;
@@ -282,8 +282,8 @@ void VehicleController::late_update() {
     Vec3 pos = from_bt(info.m_chassisConnectionPointCS +
                        info.m_wheelDirectionCS * info.m_raycastInfo.m_suspensionLength) +
                built_com_;
-    Quat rot =
-        Quat::axis_angle({0, 1, 0}, info.m_steering) * Quat::axis_angle({1, 0, 0}, info.m_rotation);
+    Quat rot = Quat::axis_angle({1, 0, 0}, info.m_rotation);
+    if (info.m_steering != 0) rot = Quat::axis_angle({0, 1, 0}, info.m_steering) * rot;
     if (w->parent() == &self && unscaled) {
       w->set_local_pose(pos, rot);
     } else {
