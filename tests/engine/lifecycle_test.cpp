@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 #include "Probe.h"
 #include "TestEngine.h"
+#include "platform/engine/Assert.h"
 
 using kbtest::Probe;
 using kbtest::trace;
@@ -119,6 +123,51 @@ TEST_F(Lifecycle, RoutinesWaitInScaledTimeAndStopWithTheirObject) {
   t.find("A")->set_active(false);
   t.run(2);
   EXPECT_EQ(stage, 2);
+}
+
+// Contracts, in the builds that check them (debug and sanitizer builds).
+TEST(Contracts, AFailedAssertReportsWhereAndWhyAndAborts) {
+#if !KB_ASSERTS
+  GTEST_SKIP() << "this build compiles the contracts out";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(KB_ASSERT(1 + 1 == 3, "arithmetic holds"),
+               "lifecycle_test\\.cpp:[0-9]+: KB_ASSERT\\(1 \\+ 1 == 3\\) failed: arithmetic holds");
+  EXPECT_DEATH(KB_FAIL("no way on"), "lifecycle_test\\.cpp:[0-9]+: fatal: no way on");
+#endif
+}
+
+TEST(Contracts, MainThreadEntryPointsRefuseAnotherThreadWhileTheEngineRuns) {
+#if !KB_ASSERTS
+  GTEST_SKIP() << "this build compiles the contracts out";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* what;
+    std::function<void(kb::Engine&)> call;
+  };
+  const Case cases[] = {
+      {"object creation", [](kb::Engine& e) { e.create_object("Stray"); }},
+      {"object lookup",
+       [](kb::Engine& e) {
+         (void)kb::Ref<kb::GameObject>(kb::Handle{1, 1}).get();
+       }},
+      {"frame", [](kb::Engine& e) { e.frame(0.02f); }},
+      {"scene change", [](kb::Engine& e) { e.load_scene("MainMenu"); }},
+      {"save file setter", [](kb::Engine& e) { e.prefs().set_int("Coins", 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_DEATH(
+        {
+          kbtest::TestEngine t;
+          std::thread([&] { c.call(t.engine()); }).join();
+        },
+        "called off the engine's main thread");
+  }
+  // With no engine running, objects made on any thread are fine (tools, tests before start-up).
+  std::thread([] { kb::GameObject free_standing("Free"); }).join();
+#endif
 }
 
 }  // namespace

@@ -147,8 +147,9 @@ TEST(Carousel, StoredSelectionIsShownAndOneOutsideTheListShowsVehicleZero) {
     EXPECT_EQ(s.mc().selectedIndexcar, c.shown);
     s.mc().purchaseCar();  // buys the vehicle shown, never one past the list
     EXPECT_EQ(s.t.prefs().get_int("purchased" + std::to_string(c.shown)), 1);
-    if (c.stored != c.shown)
+    if (c.stored != c.shown) {
       EXPECT_FALSE(s.t.prefs().kind_of("purchased" + std::to_string(c.stored)));
+    }
     s.mc().LoadLevelSelectionFunction();
     EXPECT_EQ(s.t.prefs().get_int("index"), c.shown);
   }

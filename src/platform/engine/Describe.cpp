@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/engine/Assert.h"
 #include "platform/engine/Log.h"
 
 namespace kb {
@@ -268,7 +269,7 @@ void TypeRegistry::list_enabled(std::string_view name) {
   auto it = r.types.find(name);
   if (it == r.types.end()) {
     log::error("listing enabled '" + std::string(name) + "' before the type is registered");
-    std::abort();
+    KB_FAIL("a type's enabled list asked for before the type is registered");
   }
   if (it->second->enabled_list < 0) it->second->enabled_list = lists++;
 }
@@ -282,7 +283,7 @@ const TypeInfo* TypeRegistry::find(std::string_view name) {
 const TypeInfo& TypeRegistry::require(std::string_view name) {
   if (auto* t = find(name)) return *t;
   log::error("component type '" + std::string(name) + "' used before it was registered");
-  std::abort();
+  KB_FAIL("a component type used before it was registered");
 }
 
 std::vector<const TypeInfo*> TypeRegistry::all() {

@@ -1,12 +1,12 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
-#include <cassert>
 #include <chrono>
 #include <ctime>
 #include <unordered_map>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/Assert.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PrefStore.h"
 #include "platform/engine/SceneData.h"
@@ -41,8 +41,9 @@ class LiveContext : public FieldContext {
 };
 
 Engine::Engine(Options options) : options_(std::move(options)) {
-  assert(!g_current && "one engine at a time");
+  KB_ASSERT(!g_current, "one engine at a time");
   g_current = this;
+  contract::set_main_thread();
   for (auto& fn : reset_hooks()) fn();
   prefs_ = std::make_unique<PrefStore>(options_.prefs_path);
   std::string analytics = options_.analytics_path;
@@ -89,10 +90,11 @@ Engine::~Engine() {
   prefs_.reset();
   for (auto& fn : reset_hooks()) fn();
   g_current = nullptr;
+  contract::clear_main_thread();
 }
 
 Engine& Engine::current() {
-  assert(g_current);
+  KB_ASSERT(g_current, "no engine is running");
   return *g_current;
 }
 bool Engine::exists() { return g_current != nullptr; }
@@ -106,6 +108,7 @@ bool Engine::quit_requested() const { return app_->quit_requested(); }
 // ---------------------------------------------------------------- frame
 
 void Engine::frame(float dt) {
+  KB_ASSERT_MAIN_THREAD();
   dt = frame_step(dt);
   ++frame_count_;
   visits_ = 0;
@@ -252,7 +255,7 @@ void Engine::send_disable(Component* c) {
 
 const std::vector<Component*>& Engine::enabled_of(const TypeInfo& type) const {
   static const std::vector<Component*> none;
-  assert(type.enabled_list >= 0 && "the type keeps no list of enabled components");
+  KB_ASSERT(type.enabled_list >= 0, "the type keeps no list of enabled components");
   if (type.enabled_list < 0 || static_cast<size_t>(type.enabled_list) >= enabled_lists_.size())
     return none;
   return enabled_lists_[type.enabled_list];
@@ -389,9 +392,8 @@ namespace {
 class MapRemap : public HandleRemap {
  public:
   std::unordered_map<uint64_t, Handle> map_;
-  static uint64_t key(Handle h) { return (uint64_t(h.index) << 32) | h.generation; }
   Handle map(Handle h) const override {
-    auto it = map_.find(key(h));
+    auto it = map_.find(handle_key(h));
     return it == map_.end() ? h : it->second;
   }
 };
@@ -413,7 +415,7 @@ GameObject* Engine::instantiate(const GameObject& original, GameObject* parent) 
     o->position_ = src.position_;
     o->rotation_ = src.rotation_;
     o->scale_ = src.scale_;
-    remap.map_[MapRemap::key(src.handle())] = o->handle();
+    remap.map_[handle_key(src.handle())] = o->handle();
     if (dst_parent) {
       o->parent_ = dst_parent;
       dst_parent->children_.push_back(o);
@@ -423,7 +425,7 @@ GameObject* Engine::instantiate(const GameObject& original, GameObject* parent) 
       auto nc = c->type().create();
       nc->enabled_ = c->enabled_;
       nc->owner_ = o;
-      remap.map_[MapRemap::key(c->handle())] = nc->handle();
+      remap.map_[handle_key(c->handle())] = nc->handle();
       pairs.emplace_back(c.get(), nc.get());
       o->components_.push_back(std::move(nc));
     }
@@ -750,6 +752,7 @@ int Engine::build_index_of(std::string_view scene) const {
 }
 
 void Engine::load_scene(std::string_view name) {
+  KB_ASSERT_MAIN_THREAD();
   std::string scene = resolve_scene_name(name);
   last_request_ = SceneRequest{std::string(name), scene.empty()};
   if (scene.empty()) {
@@ -761,6 +764,7 @@ void Engine::load_scene(std::string_view name) {
 }
 
 void Engine::load_scene(int build_index) {
+  KB_ASSERT_MAIN_THREAD();
   if (build_index < 0 || build_index >= static_cast<int>(build_list_.size())) {
     last_request_ = SceneRequest{"#" + std::to_string(build_index), true};
     log::error("Scene at build index " + std::to_string(build_index) +
@@ -808,6 +812,7 @@ void Engine::unload_active() {
 }
 
 std::string Engine::activate_scene(std::unique_ptr<Scene> scene) {
+  KB_ASSERT_MAIN_THREAD();
   if (before_activation_) {
     if (std::string e = before_activation_(*scene); !e.empty()) return e;
   }
@@ -827,6 +832,7 @@ std::string Engine::activate_scene(std::unique_ptr<Scene> scene) {
 }
 
 std::string Engine::load_scene_now(std::string_view name) {
+  KB_ASSERT_MAIN_THREAD();
   std::string scene = resolve_scene_name(name);
   if (scene.empty()) {
     last_request_ = SceneRequest{std::string(name), true};
@@ -848,6 +854,7 @@ std::string Engine::load_scene_now(std::string_view name) {
 }
 
 std::string Engine::load_scene_data(const SceneData& data, std::string name) {
+  KB_ASSERT_MAIN_THREAD();
   auto s = new_scene(name, build_index_of(name), false);
   std::string err = build_scene(data, *s);
   if (err.empty()) err = activate_scene(std::move(s));
@@ -902,6 +909,7 @@ void Engine::see_background_load(AsyncSceneLoad& op) {
 }
 
 std::shared_ptr<AsyncSceneLoad> Engine::load_scene_async(std::string_view name) {
+  KB_ASSERT_MAIN_THREAD();
   auto op = std::make_shared<AsyncSceneLoad>();
   std::string scene = resolve_scene_name(name);
   op->scene_ = scene.empty() ? std::string(name) : scene;

@@ -6,6 +6,7 @@ Object::Object() { handle_ = ObjectTable::add(this); }
 Object::~Object() { ObjectTable::remove(handle_); }
 
 Handle ObjectTable::add(Object* object) {
+  KB_ASSERT_MAIN_THREAD();
   ObjectTable& t = instance();
   uint32_t index;
   if (!t.free_.empty()) {
@@ -21,6 +22,7 @@ Handle ObjectTable::add(Object* object) {
 }
 
 void ObjectTable::remove(Handle h) {
+  KB_ASSERT_MAIN_THREAD();
   ObjectTable& t = instance();
   if (h.index == 0 || h.index >= t.slots_.size()) return;
   Slot& s = t.slots_[h.index];

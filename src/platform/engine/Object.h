@@ -1,10 +1,13 @@
 #pragma once
-// Every game object and component has a handle (slot + generation) in one table.
+// Every game object and component has a handle (slot + generation) in one table, which
+// only the main thread touches.
 // A Ref<T> resolves through the table, so it reads empty from the moment its target
 // is destroyed.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "platform/engine/Assert.h"
 
 namespace kb {
 
@@ -14,6 +17,9 @@ struct Handle {
   constexpr bool operator==(const Handle&) const = default;
   explicit constexpr operator bool() const { return index != 0; }
 };
+
+// One number per handle, for maps keyed by object.
+constexpr uint64_t handle_key(Handle h) { return (uint64_t(h.index) << 32) | h.generation; }
 
 class Object {
  public:
@@ -37,6 +43,7 @@ class ObjectTable {
   // The handle stops resolving at once; the slot is reused later.
   static void remove(Handle h);
   static Object* resolve(Handle h) {
+    KB_ASSERT_MAIN_THREAD();
     auto& slots = instance().slots_;
     if (h.index == 0 || h.index >= slots.size()) return nullptr;
     const Slot& s = slots[h.index];
