@@ -14,6 +14,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/engine/Assert.h"
 #include "platform/engine/Log.h"
 
 namespace kb {
@@ -122,6 +123,28 @@ struct PrefStore::Db {
     if (rc != SQLITE_DONE) throw PrefStoreError(std::string(sql) + ": " + error());
   }
 
+  // Prepares a query of the load. Corruption fails; other failures throw.
+  Status prepare(const char* sql, Statement& out, const std::string& path) {
+    int r = out.prepare(db, sql);
+    if (r == SQLITE_OK) return {};
+    return failed_read(r, path);
+  }
+
+  // Runs a query of the load to its end, each row to on_row. Corruption fails; other failures
+  // throw.
+  template <class F>
+  Status run(const Statement& s, const std::string& path, F&& on_row) {
+    int r;
+    while ((r = sqlite3_step(s.get())) == SQLITE_ROW) on_row(s.get());
+    if (r == SQLITE_DONE) return {};
+    return failed_read(r, path);
+  }
+
+  Status failed_read(int rc, const std::string& path) const {
+    if (is_corruption(rc)) return Status::failure(error());
+    throw PrefStoreError("cannot read the save file " + path + ": " + error());
+  }
+
   bool step_done(const Statement& s) {
     int rc = sqlite3_step(s.get());
     sqlite3_reset(s.get());
@@ -149,33 +172,41 @@ PrefStore::~PrefStore() {
 }
 
 void PrefStore::open_database() {
-  std::string reason;
-  if (!try_load(reason)) {
-    move_aside(reason);
+  if (Status loaded = try_load(); !loaded.ok()) {
+    move_aside(loaded.message());
     values_.clear();
-    if (!try_load(reason)) throw PrefStoreError("cannot start a new save file at " + path_);
+    if (!try_load().ok()) throw PrefStoreError("cannot start a new save file at " + path_);
   }
   create_schema();
 }
 
-// Opens the file and loads every row. Returns false when the file is not a valid store (it is
-// then left exactly as found); throws when the file cannot be used for another reason (no
-// permission, I/O error), which must not cost the player the save.
-bool PrefStore::try_load(std::string& reason) {
-  // A file that does not even start like a database is refused before SQLite opens it, so SQLite
-  // never touches the journal files beside it.
-  if (path_ != kMemory) {
-    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-      char header[16] = {};
-      ssize_t got = ::read(fd, header, sizeof header);
-      ::close(fd);
-      if (got > 0 && (got < 16 || std::memcmp(header, "SQLite format 3", 16) != 0)) {
-        reason = "it is not an SQLite database";
-        return false;
-      }
-    }
-  }
+// Opens the file and loads every row. Fails when the file is not a valid store (it is then left
+// exactly as found); throws when the file cannot be used for another reason (no permission, I/O
+// error), which must not cost the player the save.
+Status PrefStore::try_load() {
+  if (Status s = check_header(); !s.ok()) return s;
+  open_connection();
+  if (Status s = check_integrity(); !s.ok()) return s;
+  bool empty = false;
+  if (Status s = check_schema(empty); !s.ok() || empty) return s;
+  return load_rows();
+}
+
+// A file that does not even start like a database is refused before SQLite opens it, so SQLite
+// never touches the journal files beside it.
+Status PrefStore::check_header() const {
+  if (path_ == kMemory) return {};
+  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  char header[16] = {};
+  ssize_t got = ::read(fd, header, sizeof header);
+  ::close(fd);
+  if (got > 0 && (got < 16 || std::memcmp(header, "SQLite format 3", 16) != 0))
+    return Status::failure("it is not an SQLite database");
+  return {};
+}
+
+void PrefStore::open_connection() {
   db_ = std::make_unique<Db>();
   int rc =
       sqlite3_open_v2(path_.c_str(), &db_->db,
@@ -187,87 +218,68 @@ bool PrefStore::try_load(std::string& reason) {
   // Until the file is known to be good, closing must not checkpoint into it or drop its journal.
   sqlite3_db_config(db_->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_busy_timeout(db_->db, 2000);
+}
 
-  auto corrupt = [&](std::string why) {
-    reason = std::move(why);
-    return false;
-  };
-  // Runs a query; true when it finished. Corruption is reported, other failures thrown.
-  auto run = [&](const Statement& s, auto&& on_row) {
-    int r;
-    while ((r = sqlite3_step(s.get())) == SQLITE_ROW) on_row(s.get());
-    if (r == SQLITE_DONE) return true;
-    if (is_corruption(r)) {
-      reason = db_->error();
-      return false;
-    }
-    throw PrefStoreError("cannot read the save file " + path_ + ": " + db_->error());
-  };
-  auto prepare = [&](const char* sql, Statement& out) {
-    int r = out.prepare(db_->db, sql);
-    if (r == SQLITE_OK) return true;
-    if (is_corruption(r)) {
-      reason = db_->error();
-      return false;
-    }
-    throw PrefStoreError("cannot read the save file " + path_ + ": " + db_->error());
-  };
-
-  bool ok;
+Status PrefStore::check_integrity() {
   Statement check;
-  if (!prepare("PRAGMA integrity_check", check)) return false;
+  if (Status s = db_->prepare("PRAGMA integrity_check", check, path_); !s.ok()) return s;
   std::string verdict;
-  if (!run(check, [&](sqlite3_stmt* s) {
-        if (verdict.empty()) verdict = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-      })) {
-    return false;
-  }
-  if (verdict != "ok") return corrupt("integrity check: " + verdict);
+  Status done = db_->run(check, path_, [&](sqlite3_stmt* s) {
+    if (verdict.empty()) verdict = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+  });
+  if (!done.ok()) return done;
+  if (verdict != "ok") return Status::failure("integrity check: " + verdict);
+  return {};
+}
 
+// A database with no table at all holds nothing: a new store killed before its first commit.
+Status PrefStore::check_schema(bool& empty) {
   Statement tables;
-  if (!prepare("SELECT name FROM sqlite_schema WHERE type = 'table'", tables)) {
-    return false;
+  if (Status s = db_->prepare("SELECT name FROM sqlite_schema WHERE type = 'table'", tables, path_);
+      !s.ok()) {
+    return s;
   }
   bool any_table = false, has_prefs = false;
-  if (!run(tables, [&](sqlite3_stmt* s) {
-        std::string name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        any_table = true;
-        if (sqlite3_stricmp(name.c_str(), "prefs") == 0) has_prefs = true;
-      })) {
-    return false;
-  }
-  // A database with no table at all holds nothing: a new store killed before its first commit.
-  if (!any_table) return true;
-  if (!has_prefs) return corrupt("it has no prefs table");
+  Status listed = db_->run(tables, path_, [&](sqlite3_stmt* s) {
+    std::string name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    any_table = true;
+    if (sqlite3_stricmp(name.c_str(), "prefs") == 0) has_prefs = true;
+  });
+  if (!listed.ok()) return listed;
+  empty = !any_table;
+  if (empty) return {};
+  if (!has_prefs) return Status::failure("it has no prefs table");
 
   Statement columns;
-  if (!prepare("PRAGMA table_info(prefs)", columns)) return false;
+  if (Status s = db_->prepare("PRAGMA table_info(prefs)", columns, path_); !s.ok()) return s;
   int seen = 0;
   bool key_ok = false, kind_ok = false, value_ok = false;
-  if (!run(columns, [&](sqlite3_stmt* s) {
-        std::string name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-        const unsigned char* type = sqlite3_column_text(s, 2);
-        int pk = sqlite3_column_int(s, 5);
-        ++seen;
-        if (sqlite3_stricmp(name.c_str(), "key") == 0) {
-          key_ok =
-              pk == 1 && type && sqlite3_stricmp(reinterpret_cast<const char*>(type), "TEXT") == 0;
-        } else if (sqlite3_stricmp(name.c_str(), "kind") == 0) {
-          kind_ok = true;
-        } else if (sqlite3_stricmp(name.c_str(), "value") == 0) {
-          value_ok = true;
-        }
-      })) {
-    return false;
-  }
+  Status read = db_->run(columns, path_, [&](sqlite3_stmt* s) {
+    std::string name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    const unsigned char* type = sqlite3_column_text(s, 2);
+    int pk = sqlite3_column_int(s, 5);
+    ++seen;
+    if (sqlite3_stricmp(name.c_str(), "key") == 0) {
+      key_ok = pk == 1 && type && sqlite3_stricmp(reinterpret_cast<const char*>(type), "TEXT") == 0;
+    } else if (sqlite3_stricmp(name.c_str(), "kind") == 0) {
+      kind_ok = true;
+    } else if (sqlite3_stricmp(name.c_str(), "value") == 0) {
+      value_ok = true;
+    }
+  });
+  if (!read.ok()) return read;
   if (seen != 3 || !key_ok || !kind_ok || !value_ok) {
-    return corrupt("the prefs table has other columns than key TEXT PRIMARY KEY, kind, value");
+    return Status::failure(
+        "the prefs table has other columns than key TEXT PRIMARY KEY, kind, value");
   }
+  return {};
+}
 
+Status PrefStore::load_rows() {
   Statement rows;
-  if (!prepare("SELECT key, kind, value FROM prefs", rows)) return false;
+  if (Status s = db_->prepare("SELECT key, kind, value FROM prefs", rows, path_); !s.ok()) return s;
   Map loaded;
-  ok = run(rows, [&](sqlite3_stmt* s) {
+  Status read = db_->run(rows, path_, [&](sqlite3_stmt* s) {
     if (sqlite3_column_type(s, 0) != SQLITE_TEXT) {
       kb::log::warning("save file " + path_ + ": ignored a row whose key is not text");
       return;
@@ -293,9 +305,9 @@ bool PrefStore::try_load(std::string& reason) {
     }
     loaded.emplace(std::move(key), v);
   });
-  if (!ok) return false;
+  if (!read.ok()) return read;
   values_ = std::move(loaded);
-  return true;
+  return {};
 }
 
 // Moves the file that is not a store, with its companions, to <path>.corrupt-<UTC time>.
@@ -381,6 +393,7 @@ float PrefStore::get_float(std::string_view key) const {
 }
 
 void PrefStore::set_int(std::string_view key, int32_t value) {
+  KB_ASSERT_MAIN_THREAD();
   Value v;
   v.kind = Kind::Int;
   v.i = value;
@@ -388,6 +401,7 @@ void PrefStore::set_int(std::string_view key, int32_t value) {
 }
 
 void PrefStore::set_float(std::string_view key, float value) {
+  KB_ASSERT_MAIN_THREAD();
   // SQLite stores NaN as NULL, which the table refuses: a NaN would block every later commit.
   if (std::isnan(value)) {
     // Once per key; the prefix keeps these apart from the type warnings.
@@ -437,6 +451,7 @@ std::vector<PrefStore::Entry> PrefStore::dump() const {
 }
 
 void PrefStore::end_frame(uint64_t frame) {
+  KB_ASSERT_MAIN_THREAD();
   last_frame_ = frame;
   if (dirty_.empty()) return;
   Batch batch{handed_ + 1, frame, {}};
@@ -446,12 +461,8 @@ void PrefStore::end_frame(uint64_t frame) {
     batch.writes.push_back({it->first, it->second});
   }
   dirty_.clear();
-  {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(batch));
-  }
   ++handed_;
-  wake_writer();
+  hand_over(std::move(batch));
 }
 
 uint64_t PrefStore::committed_frame() const {

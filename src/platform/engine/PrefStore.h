@@ -3,20 +3,19 @@
 // Reads come from memory; writes are visible at once and reach the disk from a writer
 // thread at the end of each frame, so the main thread never waits for the disk (in the
 // browser, commits run on the main thread and the page stores the file; PrefStoreWriterWeb.cpp).
-// Every member is called from one thread (the main thread); the writer thread is internal.
+// Every member is called from the main thread; the writer thread is internal.
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_set>
 #include <vector>
+
+#include "platform/engine/Status.h"
 
 namespace kb {
 
@@ -104,7 +103,13 @@ class PrefStore {
 
   void lock_file();  // one per platform: PrefStoreLock*.cpp
   void open_database();
-  bool try_load(std::string& reason);
+  // The load, in its steps: each fails when the file is not a valid store.
+  Status try_load();
+  Status check_header() const;
+  void open_connection();
+  Status check_integrity();
+  Status check_schema(bool& empty);  // empty: no table at all
+  Status load_rows();
   void move_aside(const std::string& reason);
   void create_schema();
   void set_value(std::string_view key, const Value& value);
@@ -115,11 +120,14 @@ class PrefStore {
   void report_unsaved() const;
   // Where commits run, one per platform (PrefStoreWriter*.cpp): a writer thread on the desktop,
   // the main thread in the browser.
+  struct Writer;  // the platform's own state
+  struct WriterDeleter {
+    void operator()(Writer* w) const;
+  };
   static const char* journal_mode();
   void start_writer();
-  void wake_writer();  // batches were queued
+  void hand_over(Batch batch);
   void stop_writer();  // after the last batch
-  void writer_loop();
 
   std::string path_;
   std::string moved_aside_;
@@ -133,20 +141,14 @@ class PrefStore {
   std::unique_ptr<Db> db_;
   int lock_fd_ = -1;
 
-  // Shared with the writer thread.
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable done_;
-  std::vector<Batch> queue_;
-  uint64_t processed_ = 0;  // last batch the writer has attempted
-  bool stopping_ = false;
+  std::unique_ptr<Writer, WriterDeleter> writer_;
+  // Written by the writer, read by the main thread.
   std::atomic<uint64_t> committed_{0};
   std::atomic<uint64_t> committed_frame_{0};
   std::atomic<uint64_t> failed_{0};
   std::atomic<uint64_t> commits_{0};
   std::atomic<uint64_t> commit_total_ns_{0};
   std::atomic<uint64_t> commit_max_ns_{0};
-  std::thread writer_;
 };
 
 }  // namespace kb

@@ -6,24 +6,32 @@
 
 namespace kb {
 
+// Nothing waits between frames: no state of its own.
+struct PrefStore::Writer {};
+
+void PrefStore::WriterDeleter::operator()(Writer* w) const { delete w; }
+
 // The page stores whole files: a write-ahead log would grow to megabytes between checkpoints
 // and be copied on every flush, where the rollback journal is gone once a commit ends.
 const char* PrefStore::journal_mode() { return "delete"; }
 
 void PrefStore::start_writer() {}
 
-void PrefStore::wake_writer() {
+void PrefStore::hand_over(Batch batch) {
   std::vector<Batch> batches;
-  batches.swap(queue_);
+  batches.push_back(std::move(batch));
   uint64_t committed_before = committed_.load();
   write_out(batches);
-  if (!batches.empty()) processed_ = batches.back().seq;
   if (committed_.load() != committed_before) page::sync_storage();
 }
 
 // Everything handed over is written already; a commit that failed is tried again.
 void PrefStore::flush() {
-  if (has_unsaved()) wake_writer();
+  if (!has_unsaved()) return;
+  std::vector<Batch> none;
+  uint64_t committed_before = committed_.load();
+  write_out(none);
+  if (committed_.load() != committed_before) page::sync_storage();
 }
 
 void PrefStore::stop_writer() {
