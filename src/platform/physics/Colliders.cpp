@@ -1,5 +1,7 @@
 #include "platform/physics/Colliders.h"
 
+#include <btBulletDynamicsCommon.h>
+
 #include <algorithm>
 
 #include "platform/engine/GameObject.h"

@@ -6,6 +6,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Colliders.h"
+#include "platform/physics/PhysicsBody.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SolidRay.h"
 #include "platform/physics/WheelRaycaster.h"
@@ -32,8 +33,6 @@ constexpr int kGroupDynamic = btBroadphaseProxy::DefaultFilter;
 constexpr int kGroupStatic = btBroadphaseProxy::StaticFilter;
 constexpr int kGroupKinematic = btBroadphaseProxy::KinematicFilter;
 
-uint64_t owner_key(Handle h) { return (static_cast<uint64_t>(h.index) << 32) | h.generation; }
-
 // The nearest registered rigid body on the object or above it.
 Rigidbody* carrier_of(GameObject* o, const PhysicsWorld* world) {
   for (; o; o = o->parent())
@@ -42,29 +41,31 @@ Rigidbody* carrier_of(GameObject* o, const PhysicsWorld* world) {
   return nullptr;
 }
 
-template <class F>
-void for_each_in_subtree(GameObject& o, F&& fn) {
-  fn(o);
-  for (GameObject* c : o.children()) for_each_in_subtree(*c, fn);
-}
-
 Vec3 abs3(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(Scene* scene) : scene_(scene) {
+struct PhysicsWorld::Bullet {
+  std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btBroadphaseInterface> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;  // declared last: it goes first
+};
+
+PhysicsWorld::PhysicsWorld(Scene* scene) : bt_(std::make_unique<Bullet>()), scene_(scene) {
   btDefaultCollisionConstructionInfo pools;
   pools.m_defaultMaxPersistentManifoldPoolSize = kContactPool;
   pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPool;
-  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
-  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-  broadphase_ = std::make_unique<btDbvtBroadphase>();
-  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                     solver_.get(), config_.get());
-  world_->setGravity(btVector3(0, -9.81f, 0));
+  bt_->config = std::make_unique<btDefaultCollisionConfiguration>(pools);
+  bt_->dispatcher = std::make_unique<btCollisionDispatcher>(bt_->config.get());
+  bt_->broadphase = std::make_unique<btDbvtBroadphase>();
+  bt_->solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  bt_->world = std::make_unique<btDiscreteDynamicsWorld>(
+      bt_->dispatcher.get(), bt_->broadphase.get(), bt_->solver.get(), bt_->config.get());
+  bt_->world->setGravity(btVector3(0, -9.81f, 0));
   // Static bodies keep their bounds until they are moved (teleport updates them).
-  world_->setForceUpdateAllAabbs(false);
+  bt_->world->setForceUpdateAllAabbs(false);
   seen_epoch_ = physics_edit_epoch();
 }
 
@@ -73,15 +74,11 @@ PhysicsWorld::~PhysicsWorld() {
   for (Handle h : watched_)
     if (GameObject* o = Ref<GameObject>(h).get()) o->remove_move_watcher();
   for (auto& b : bodies_) {
-    if (b->vehicle) world_->removeAction(b->vehicle.get());
-    if (b->in_world) world_->removeRigidBody(b->bt.get());
+    if (b->vehicle) bt_->world->removeAction(b->vehicle.get());
+    if (b->in_world) bt_->world->removeRigidBody(b->bt.get());
   }
   bodies_.clear();
-  world_.reset();
-  solver_.reset();
-  broadphase_.reset();
-  dispatcher_.reset();
-  config_.reset();
+  bt_.reset();
 }
 
 PhysicsWorld* PhysicsWorld::of(const GameObject& object) {
@@ -202,7 +199,7 @@ PhysicsBody* PhysicsWorld::new_body() {
 }
 
 PhysicsBody* PhysicsWorld::solid_body_for(GameObject& owner) {
-  uint64_t key = owner_key(owner.handle());
+  uint64_t key = handle_key(owner.handle());
   if (auto it = solid_by_owner_.find(key); it != solid_by_owner_.end()) return it->second;
   PhysicsBody* b = new_body();
   b->owner = &owner;
@@ -295,8 +292,8 @@ void PhysicsWorld::sync() {
   // nothing.
   if (added >= kWarmUpBodies || (added > 0 && !warmed_up_)) {
     warmed_up_ = true;
-    world_->performDiscreteCollisionDetection();
-    world_->performDiscreteCollisionDetection();
+    bt_->world->performDiscreteCollisionDetection();
+    bt_->world->performDiscreteCollisionDetection();
   }
 }
 
@@ -306,15 +303,15 @@ void PhysicsWorld::apply_now(Rigidbody* rb) {
 
 void PhysicsWorld::remove_from_world(PhysicsBody* b) {
   if (!b->in_world) return;
-  world_->removeRigidBody(b->bt.get());
+  bt_->world->removeRigidBody(b->bt.get());
   b->in_world = false;
   wake_ = true;
 }
 
 void PhysicsWorld::delete_body(PhysicsBody* b) {
-  if (b->vehicle) world_->removeAction(b->vehicle.get());
+  if (b->vehicle) bt_->world->removeAction(b->vehicle.get());
   remove_from_world(b);
-  if (!b->trigger) solid_by_owner_.erase(owner_key(b->owner_handle));
+  if (!b->trigger) solid_by_owner_.erase(handle_key(b->owner_handle));
   if (b->rigidbody && b->rigidbody->body_ == b) b->rigidbody->body_ = nullptr;
   for (Collider* c : b->colliders)
     if (c->body_ == b) c->body_ = nullptr;
@@ -325,17 +322,40 @@ void PhysicsWorld::delete_body(PhysicsBody* b) {
   moving_dirty_ = true;
 }
 
-void PhysicsWorld::rebuild(PhysicsBody* b) {
-  GameObject& owner = *b->owner;
-  Rigidbody* rb = b->trigger ? nullptr : b->rigidbody;
-  const PhysicsBody::Kind old_kind = b->kind;
-  const bool had_body = b->bt != nullptr;
+// A rebuild in flight: the owner's pose, the new shapes, and what the old body carried.
+struct PhysicsWorld::Build {
+  PhysicsBody::Kind old_kind;
+  bool had_body;
+  Quat owner_rot;
+  Vec3 owner_pos;
+  std::vector<std::unique_ptr<btCollisionShape>> children;
+  std::vector<btTransform> placements;
+  std::unique_ptr<btCompoundShape> shape;
+  btCollisionShape* used = nullptr;
+  btVector3 lin{0, 0, 0}, ang{0, 0, 0};
+};
 
-  // Kind.
+void PhysicsWorld::rebuild(PhysicsBody* b) {
+  Build build;
+  build.old_kind = b->kind;
+  build.had_body = b->bt != nullptr;
+  build.owner_rot = b->owner->world_rotation();
+  build.owner_pos = b->owner->world_position();
+  choose_kind(b);
+  build_shape(b, build);
+  replace_body(b, build);
+  set_motion(b, build);
+  add_to_world(b);
+  note_built(b);
+  moving_dirty_ = true;
+}
+
+void PhysicsWorld::choose_kind(PhysicsBody* b) {
+  Rigidbody* rb = b->trigger ? nullptr : b->rigidbody;
   b->follows = false;
   b->carrier_id = 0;
   if (b->trigger) {
-    Rigidbody* carrier = carrier_of(&owner, this);
+    Rigidbody* carrier = carrier_of(b->owner, this);
     b->follows = carrier != nullptr;
     b->carrier_id = carrier && carrier->body_ ? carrier->body_->id : 0;
     b->kind = b->follows ? PhysicsBody::Kind::Kinematic : PhysicsBody::Kind::Static;
@@ -345,13 +365,14 @@ void PhysicsWorld::rebuild(PhysicsBody* b) {
     b->kind = PhysicsBody::Kind::Static;
   }
   b->com = rb ? rb->center_of_mass.get() : Vec3{};
+}
 
-  // Shape: the colliders in the body's frame (the owner's, moved to the centre of mass).
-  Quat owner_rot = owner.world_rotation();
-  Vec3 owner_pos = owner.world_position();
-  Quat inv_rot = owner_rot.conjugate();
-  std::vector<std::unique_ptr<btCollisionShape>> children;
-  std::vector<btTransform> placements;
+// The colliders in the body's frame (the owner's, moved to the centre of mass).
+void PhysicsWorld::build_shape(PhysicsBody* b, Build& build) {
+  GameObject& owner = *b->owner;
+  Quat inv_rot = build.owner_rot.conjugate();
+  auto& children = build.children;
+  auto& placements = build.placements;
   for (Collider* c : b->colliders) {
     GameObject& co = c->game_object();
     Vec3 cscale = abs3(co.world_scale());
@@ -362,7 +383,7 @@ void PhysicsWorld::rebuild(PhysicsBody* b) {
       pos = center;
     } else {
       rot = (inv_rot * co.world_rotation()).normalized();
-      pos = inv_rot.rotate(co.world_position() - owner_pos) + rot.rotate(center);
+      pos = inv_rot.rotate(co.world_position() - build.owner_pos) + rot.rotate(center);
     }
     pos -= b->com;
     children.push_back(c->make_shape(cscale));
@@ -374,35 +395,36 @@ void PhysicsWorld::rebuild(PhysicsBody* b) {
   // One collider at the body's origin needs no compound around it.
   bool plain = children.size() == 1 && placements[0].getOrigin().isZero() &&
                placements[0].getRotation() == btQuaternion::getIdentity();
-  std::unique_ptr<btCompoundShape> shape;
   if (children.empty()) {
     // A rigid body without colliders still falls; it touches nothing.
     children.push_back(std::make_unique<btSphereShape>(0.05f));
     plain = true;
   }
   if (!plain) {
-    shape = std::make_unique<btCompoundShape>(false, static_cast<int>(children.size()));
+    build.shape = std::make_unique<btCompoundShape>(false, static_cast<int>(children.size()));
     for (size_t i = 0; i < children.size(); ++i)
-      shape->addChildShape(placements[i], children[i].get());
+      build.shape->addChildShape(placements[i], children[i].get());
   }
-  btCollisionShape* used = plain ? children.front().get() : shape.get();
+  build.used = plain ? children.front().get() : build.shape.get();
+}
 
-  // Body.
-  btVector3 lin(0, 0, 0), ang(0, 0, 0);
-  if (had_body && old_kind == PhysicsBody::Kind::Dynamic) {
-    lin = b->bt->getLinearVelocity();
-    ang = b->bt->getAngularVelocity();
+// The Bullet body taken out of the world and given the new shape (made on first build), its
+// velocities kept while it stays dynamic, its flags and pose set.
+void PhysicsWorld::replace_body(PhysicsBody* b, Build& build) {
+  if (build.had_body && build.old_kind == PhysicsBody::Kind::Dynamic) {
+    build.lin = b->bt->getLinearVelocity();
+    build.ang = b->bt->getAngularVelocity();
   }
   remove_from_world(b);
   if (!b->bt) {
-    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, used);
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, build.used);
     b->bt = std::make_unique<btRigidBody>(info);
     b->bt->setUserPointer(b);
   } else {
-    b->bt->setCollisionShape(used);
+    b->bt->setCollisionShape(build.used);
   }
-  b->shape = std::move(shape);  // frees the old shapes after the body let go of them
-  b->child_shapes = std::move(children);
+  b->shape = std::move(build.shape);  // frees the old shapes after the body let go of them
+  b->child_shapes = std::move(build.children);
 
   btRigidBody& body = *b->bt;
   int flags = body.getCollisionFlags() &
@@ -413,23 +435,28 @@ void PhysicsWorld::rebuild(PhysicsBody* b) {
   if (b->kind == PhysicsBody::Kind::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   body.setCollisionFlags(flags);
 
-  btTransform t = to_bt(owner_pos + owner_rot.rotate(b->com), owner_rot);
+  btTransform t = to_bt(build.owner_pos + build.owner_rot.rotate(b->com), build.owner_rot);
   body.setWorldTransform(t);
   body.setInterpolationWorldTransform(t);
+}
 
+// Mass, damping, velocities, continuous collision and sleep for the body's kind.
+void PhysicsWorld::set_motion(PhysicsBody* b, const Build& build) {
+  btRigidBody& body = *b->bt;
   if (b->kind == PhysicsBody::Kind::Dynamic) {
+    Rigidbody* rb = b->rigidbody;
     float mass = std::max(rb->mass.get(), 1e-4f);
     btVector3 inertia(0, 0, 0);
-    used->calculateLocalInertia(mass, inertia);
+    build.used->calculateLocalInertia(mass, inertia);
     body.setMassProps(mass, inertia);
     body.setDamping(std::clamp(rb->drag.get(), 0.0f, 1.0f),
                     std::clamp(rb->angular_drag.get(), 0.0f, 1.0f));
     body.setAngularFactor(rb->freeze_rotation ? 0.0f : 1.0f);
-    body.setLinearVelocity(lin);
-    body.setAngularVelocity(rb->freeze_rotation ? btVector3(0, 0, 0) : ang);
+    body.setLinearVelocity(build.lin);
+    body.setAngularVelocity(rb->freeze_rotation ? btVector3(0, 0, 0) : build.ang);
     if (rb->use_ccd) {
       btVector3 mn, mx;
-      used->getAabb(btTransform::getIdentity(), mn, mx);
+      build.used->getAabb(btTransform::getIdentity(), mn, mx);
       btVector3 half = (mx - mn) * 0.5f;
       float r = std::max(0.01f, std::min({half.x(), half.y(), half.z()}));
       body.setCcdMotionThreshold(r * 0.5f);
@@ -449,7 +476,9 @@ void PhysicsWorld::rebuild(PhysicsBody* b) {
   }
   body.updateInertiaTensor();
   body.clearForces();
+}
 
+void PhysicsWorld::add_to_world(PhysicsBody* b) {
   int group = kGroupStatic, mask = btBroadphaseProxy::AllFilter ^ kGroupStatic;
   if (b->kind == PhysicsBody::Kind::Dynamic) {
     group = kGroupDynamic;
@@ -460,11 +489,16 @@ void PhysicsWorld::rebuild(PhysicsBody* b) {
     mask = btBroadphaseProxy::AllFilter ^ kGroupKinematic;
   }
   if (b->colliders.empty()) group = mask = 0;
-  world_->addRigidBody(&body, group, mask);
+  bt_->world->addRigidBody(b->bt.get(), group, mask);
   b->in_world = true;
+}
 
-  b->pose_version = owner.pose_version();
-  b->scale = owner.world_scale();
+// What the body was built from, so the next edit of it is noticed; a body that lost its
+// rigid body loses its vehicle.
+void PhysicsWorld::note_built(PhysicsBody* b) {
+  Rigidbody* rb = b->trigger ? nullptr : b->rigidbody;
+  b->pose_version = b->owner->pose_version();
+  b->scale = b->owner->world_scale();
   if (rb) {
     rb->built_mass_ = rb->mass;
     rb->built_kinematic_ = rb->is_kinematic;
@@ -473,16 +507,15 @@ void PhysicsWorld::rebuild(PhysicsBody* b) {
     rb->built_drag_ = rb->drag;
     rb->built_angular_drag_ = rb->angular_drag;
     rb->built_com_ = rb->center_of_mass;
-    Vec3 v = from_bt(body.getLinearVelocity());
+    Vec3 v = from_bt(b->bt->getLinearVelocity());
     rb->velocity.set_quietly(v);
     rb->written_velocity_ = v;
   }
   if (!rb && b->vehicle) {
-    world_->removeAction(b->vehicle.get());
+    bt_->world->removeAction(b->vehicle.get());
     b->vehicle.reset();
     b->raycaster.reset();
   }
-  moving_dirty_ = true;
 }
 
 void PhysicsWorld::refresh_moving() {
@@ -521,7 +554,7 @@ void PhysicsWorld::teleport(PhysicsBody* b) {
   if (b->kind == PhysicsBody::Kind::Dynamic) {
     body.activate(true);
   } else {
-    if (b->kind == PhysicsBody::Kind::Static) world_->updateSingleAabb(&body);
+    if (b->kind == PhysicsBody::Kind::Static) bt_->world->updateSingleAabb(&body);
     if (!b->follows) wake_ = true;
   }
 }
@@ -580,7 +613,7 @@ void PhysicsWorld::fixed_step(float dt) {
   ++steps_;
   // A world with nothing in it (the kept objects' scene, most of the time) has nothing to
   // step: Bullet's own pass over an empty world costs as much as a small scene's rest.
-  if (world_->getNumCollisionObjects() == 0 && world_->getNumConstraints() == 0) return;
+  if (bt_->world->getNumCollisionObjects() == 0 && bt_->world->getNumConstraints() == 0) return;
   follow_moves();
   if (wake_) {
     wake_ = false;
@@ -588,7 +621,7 @@ void PhysicsWorld::fixed_step(float dt) {
       if (b->kind == PhysicsBody::Kind::Dynamic) b->bt->activate(true);
   }
   // One internal step of exactly dt: the engine already keeps the fixed cadence.
-  world_->stepSimulation(dt, 0);
+  bt_->world->stepSimulation(dt, 0);
   write_back();
   report_contacts();
 }
@@ -597,9 +630,9 @@ void PhysicsWorld::report_contacts() {
   found_.clear();
   keys_.clear();
   touching_.clear();
-  int n = dispatcher_->getNumManifolds();
+  int n = bt_->dispatcher->getNumManifolds();
   for (int i = 0; i < n; ++i) {
-    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    btPersistentManifold* m = bt_->dispatcher->getManifoldByIndexInternal(i);
     int points = m->getNumContacts();
     if (points == 0) continue;
     auto* a = static_cast<PhysicsBody*>(m->getBody0()->getUserPointer());
@@ -667,6 +700,12 @@ const PhysicsBody* PhysicsWorld::body_of(const Rigidbody& rb) const {
   return rb.world_ == this ? rb.body_ : nullptr;
 }
 
+std::optional<Vec3> PhysicsWorld::centre_of_mass(const Rigidbody& rb) const {
+  const PhysicsBody* b = body_of(rb);
+  if (!b) return std::nullopt;
+  return b->com;
+}
+
 btRaycastVehicle* PhysicsWorld::vehicle_of(const Rigidbody& rb) const {
   const PhysicsBody* b = body_of(rb);
   return b ? b->vehicle.get() : nullptr;
@@ -677,18 +716,18 @@ btRaycastVehicle* PhysicsWorld::create_vehicle(Rigidbody& rb) {
   PhysicsBody* b = rb.world_ == this ? rb.body_ : nullptr;
   if (!b || !b->bt) return nullptr;
   destroy_vehicle(rb);
-  b->raycaster = std::make_unique<WheelRaycaster>(world_.get(), b->bt.get());
+  b->raycaster = std::make_unique<WheelRaycaster>(bt_->world.get(), b->bt.get());
   btRaycastVehicle::btVehicleTuning tuning;
   b->vehicle = std::make_unique<btRaycastVehicle>(tuning, b->bt.get(), b->raycaster.get());
   b->vehicle->setCoordinateSystem(0, 1, 2);
-  world_->addAction(b->vehicle.get());
+  bt_->world->addAction(b->vehicle.get());
   return b->vehicle.get();
 }
 
 void PhysicsWorld::destroy_vehicle(Rigidbody& rb) {
   PhysicsBody* b = rb.world_ == this ? rb.body_ : nullptr;
   if (!b || !b->vehicle) return;
-  world_->removeAction(b->vehicle.get());
+  bt_->world->removeAction(b->vehicle.get());
   b->vehicle.reset();
   b->raycaster.reset();
 }
@@ -702,7 +741,7 @@ PhysicsWorld::RayHit PhysicsWorld::sphere_cast(Vec3 from, Vec3 to, float radius,
   RayHit hit;
   const btCollisionObject* skip = nullptr;
   if (ignore && ignore->world_ == this && ignore->body_) skip = ignore->body_->bt.get();
-  SolidRayHit r = cast_solid_ray(*world_, to_bt(from), to_bt(to), skip, std::max(0.0f, radius));
+  SolidRayHit r = cast_solid_ray(*bt_->world, to_bt(from), to_bt(to), skip, std::max(0.0f, radius));
   if (!r.hit) return hit;
   hit.hit = true;
   hit.point = from_bt(r.point);

@@ -3,49 +3,24 @@
 // rebuilds bodies lazily before each step (and whenever asked), follows moves made by
 // code, steps once per fixed step, writes poses back and reports contact begins and
 // trigger entries to the components of both objects.
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
-#include <btBulletDynamicsCommon.h>
-
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Scene.h"
 #include "platform/physics/ContactTracker.h"
 
+// The raycast vehicle a vehicle component drives (Bullet's own; its header is the driver's).
+class btRaycastVehicle;
+
 namespace kb {
 
 class Rigidbody;
 class Collider;
 class GameObject;
-class WheelRaycaster;
-
-// A body in the world: a rigid body with its solid colliders, a static object's
-// colliders, or one trigger volume.
-struct PhysicsBody {
-  enum class Kind { Static, Dynamic, Kinematic };
-  uint32_t id = 0;  // fresh for every body made; names contact pairs
-  size_t slot = 0;  // index in the world's body list
-  Handle owner_handle;
-  GameObject* owner = nullptr;  // valid while any member is registered
-  Rigidbody* rigidbody = nullptr;
-  std::vector<Collider*> colliders;
-  bool trigger = false;     // a trigger volume's own body
-  bool follows = false;     // a trigger carried by a rigid body: follows its object's pose
-  uint32_t carrier_id = 0;  // id of the rigid body a carried trigger rides on
-  Kind kind = Kind::Static;
-  bool dirty = false;
-  bool in_world = false;
-  uint32_t pose_version = 0;
-  Vec3 scale{1, 1, 1};
-  Vec3 com{};  // centre-of-mass offset in the owner's rotated frame
-  std::unique_ptr<btRigidBody> bt;
-  std::unique_ptr<btCompoundShape> shape;
-  std::vector<std::unique_ptr<btCollisionShape>> child_shapes;
-  std::unique_ptr<WheelRaycaster> raycaster;
-  std::unique_ptr<btRaycastVehicle> vehicle;
-};
+struct PhysicsBody;
 
 class PhysicsWorld : public SceneExtension {
  public:
@@ -60,10 +35,11 @@ class PhysicsWorld : public SceneExtension {
 
   // Applies pending registrations and edits now (also done before every step).
   void sync();
-  btDiscreteDynamicsWorld& bullet() { return *world_; }
   uint64_t step_count() const { return steps_; }
   size_t body_count() const { return bodies_.size(); }
-  const PhysicsBody* body_of(const Rigidbody& rb) const;
+  // The centre-of-mass offset of a rigid body's built body (in its object's rotated frame),
+  // or none while it has no body.
+  std::optional<Vec3> centre_of_mass(const Rigidbody& rb) const;
 
   // A raycast vehicle on a rigid body's chassis, owned by the world and dropped with the
   // body. Returns null when the rigid body has no built body.
@@ -98,7 +74,15 @@ class PhysicsWorld : public SceneExtension {
   void rehome(Collider* c);
   PhysicsBody* solid_body_for(GameObject& owner);
   PhysicsBody* new_body();
+  // A body made again from its components, in its steps.
+  struct Build;
   void rebuild(PhysicsBody* b);
+  void choose_kind(PhysicsBody* b);
+  void build_shape(PhysicsBody* b, Build& build);
+  void replace_body(PhysicsBody* b, Build& build);
+  void set_motion(PhysicsBody* b, const Build& build);
+  void add_to_world(PhysicsBody* b);
+  void note_built(PhysicsBody* b);
   void delete_body(PhysicsBody* b);
   void remove_from_world(PhysicsBody* b);
   void follow_moves();
@@ -108,11 +92,10 @@ class PhysicsWorld : public SceneExtension {
   void teleport(PhysicsBody* b);
   void refresh_moving();
 
-  std::unique_ptr<btDefaultCollisionConfiguration> config_;
-  std::unique_ptr<btCollisionDispatcher> dispatcher_;
-  std::unique_ptr<btBroadphaseInterface> broadphase_;
-  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  const PhysicsBody* body_of(const Rigidbody& rb) const;
+
+  struct Bullet;  // the Bullet world and what it is built from
+  std::unique_ptr<Bullet> bt_;
 
   std::vector<Rigidbody*> rigidbodies_;
   std::vector<Collider*> colliders_;

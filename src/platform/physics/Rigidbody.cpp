@@ -2,6 +2,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/physics/BulletMath.h"
+#include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace kb {

@@ -149,14 +149,14 @@ btRaycastVehicle* VehicleController::ensure_vehicle(Rigidbody& rb) {
   if (!world) return nullptr;
   rb.set_never_sleep(true);
   world->sync();
-  const PhysicsBody* body = world->body_of(rb);
-  if (!body) return nullptr;
+  std::optional<Vec3> com = world->centre_of_mass(rb);
+  if (!com) return nullptr;
   btRaycastVehicle* v = world->vehicle_of(rb);
-  if (v && v->getNumWheels() == kWheels && body->com == built_com_) return v;
+  if (v && v->getNumWheels() == kWheels && *com == built_com_) return v;
 
   v = world->create_vehicle(rb);
   if (!v) return nullptr;
-  built_com_ = body->com;
+  built_com_ = world->centre_of_mass(rb).value_or(*com);
   btRaycastVehicle::btVehicleTuning tuning;
   tuning.m_suspensionStiffness = suspension_stiffness;
   tuning.m_suspensionCompression = suspension_damping;
@@ -169,7 +169,7 @@ btRaycastVehicle* VehicleController::ensure_vehicle(Rigidbody& rb) {
     float x = (i % 2 == 0) ? -half_track : half_track;
     float z = is_front(i) ? front_axle : rear_axle;
     // Mounts are in the chassis body's frame, which sits at the centre of mass.
-    Vec3 mount = Vec3{x, mount_height, z} - body->com;
+    Vec3 mount = Vec3{x, mount_height, z} - built_com_;
     float rest = std::max(0.0f, is_front(i) ? front_suspension : rear_suspension);
     tuning.m_maxSuspensionTravelCm = rest * 100;
     btWheelInfo& w = v->addWheel(to_bt(mount), down, axle, rest, wheel_radius, tuning, is_front(i));
