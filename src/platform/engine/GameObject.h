@@ -114,6 +114,13 @@ class GameObject : public Object {
   uint32_t move_watchers_ = 0;
 };
 
+// Calls fn on the object and then on each descendant, depth first in child order.
+template <class F>
+void for_each_in_subtree(GameObject& o, F&& fn) {
+  fn(o);
+  for (GameObject* c : o.children()) for_each_in_subtree(*c, fn);
+}
+
 template <class T>
 T* GameObject::get_component_in_children() const {
   if (auto* t = get_component<T>()) return t;

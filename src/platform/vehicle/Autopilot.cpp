@@ -43,16 +43,6 @@ VehicleController* Autopilot::vehicle() const {
   return VehicleSceneManager::get().active_player_vehicle();
 }
 
-namespace {
-
-template <class F>
-void for_each_object(GameObject& o, F&& fn) {
-  fn(o);
-  for (GameObject* c : o.children()) for_each_object(*c, fn);
-}
-
-}  // namespace
-
 RacingLine* Autopilot::racing_line() const {
   if (RacingLine* l = line.get()) return l;
   // The nearest line is found once and kept while it stays in play.
@@ -63,7 +53,7 @@ RacingLine* Autopilot::racing_line() const {
   RacingLine* best = nullptr;
   float best_d = 0;
   for (GameObject* root : v->game_object().scene()->roots())
-    for_each_object(*root, [&](GameObject& o) {
+    for_each_in_subtree(*root, [&](GameObject& o) {
       for (auto& c : o.components()) {
         auto* l = dynamic_cast<RacingLine*>(c.get());
         if (!l || !l->is_active_and_enabled() || l->points.size() < 2) continue;
@@ -135,14 +125,8 @@ void Autopilot::join_line(const std::vector<Vec3>& pts, const std::vector<int>& 
 }
 
 void Autopilot::fixed_update() {
-  VehicleController* v = vehicle();
-  if (v != driven_.get()) {
-    release();
-    started_line_ = false;
-  }
+  VehicleController* v = take_vehicle();
   if (!v) return;
-  driven_ = v;
-  v->set_pilot(true);
 
   VehicleInputs in;
   RacingLine* l = racing_line();
@@ -152,13 +136,11 @@ void Autopilot::fixed_update() {
     return;
   }
   path_.follow(*l);
-  const std::vector<Vec3>& pts = path_.points;
-  const std::vector<float>& along = path_.along;
   const std::vector<int>& bounds = path_.bounds;
   const int stretches = static_cast<int>(bounds.size()) - 1;
 
   if (!started_line_) {
-    join_line(pts, bounds, *v);
+    join_line(path_.points, bounds, *v);
     started_line_ = true;
   }
   stretch_ = std::clamp(stretch_, 0, stretches - 1);
@@ -166,20 +148,9 @@ void Autopilot::fixed_update() {
   const int first = bounds[stretch_], last = bounds[stretch_ + 1];
   const bool final = stretch_ == stretches - 1;
 
-  Vec3 pos = steer_point(*v, reversing);
-  segment = std::clamp(segment, first, last - 1);
-  float t = 0;
-  segment_distance(pos, pts[segment], pts[segment + 1], &t);
-  while (segment < last - 1) {
-    float t_next = 0;
-    float here = segment_distance(pos, pts[segment], pts[segment + 1], nullptr);
-    float next = segment_distance(pos, pts[segment + 1], pts[segment + 2], &t_next);
-    if (t < 1 && here <= next) break;
-    ++segment;
-    t = t_next;
-  }
-  const float s_here = along[segment] + t * (along[segment + 1] - along[segment]);
-  const float s_end = along[last];
+  const Vec3 pos = steer_point(*v, reversing);
+  const float s_here = follow_segments(pos, first, last);
+  const float s_end = path_.along[last];
   if (final && s_here >= s_end - 0.25f) finished = true;
   if (finished) {
     in.handbrake = true;
@@ -198,8 +169,62 @@ void Autopilot::fixed_update() {
     return;
   }
 
-  // Steering toward a point ahead on the line, in the direction of travel.
   const float spd = reversing ? -v->speed : v->speed;
+  float alpha = 0;
+  in.steer = steer_toward(*v, pos, s_here, last, spd, alpha);
+  float err = allowed_speed(s_here, last, spd, alpha) - spd;
+  float drive = 0, slow = 0;
+  if (err > 0) {
+    drive = std::clamp(0.3f + err * 0.4f, 0.0f, 1.0f);
+  } else if (err < -0.75f) {
+    slow = std::clamp(-err * 0.3f, 0.15f, 1.0f);
+  }
+  // In reverse the brake pedal drives and the gas slows, as for a player.
+  in.gas = reversing ? slow : drive;
+  in.brake = reversing ? drive : slow;
+  v->set_pilot_inputs(in);
+}
+
+// The vehicle to drive this step, taken over from whatever drove it; a change of vehicle
+// releases the last one and joins the line afresh.
+VehicleController* Autopilot::take_vehicle() {
+  VehicleController* v = vehicle();
+  if (v != driven_.get()) {
+    release();
+    started_line_ = false;
+  }
+  if (!v) return nullptr;
+  driven_ = v;
+  v->set_pilot(true);
+  return v;
+}
+
+// Moves `segment` on to the segment of the stretch [first, last] nearest to pos and returns
+// the distance along the line there.
+float Autopilot::follow_segments(Vec3 pos, int first, int last) {
+  const std::vector<Vec3>& pts = path_.points;
+  const std::vector<float>& along = path_.along;
+  segment = std::clamp(segment, first, last - 1);
+  float t = 0;
+  segment_distance(pos, pts[segment], pts[segment + 1], &t);
+  while (segment < last - 1) {
+    float t_next = 0;
+    float here = segment_distance(pos, pts[segment], pts[segment + 1], nullptr);
+    float next = segment_distance(pos, pts[segment + 1], pts[segment + 2], &t_next);
+    if (t < 1 && here <= next) break;
+    ++segment;
+    t = t_next;
+  }
+  return along[segment] + t * (along[segment + 1] - along[segment]);
+}
+
+// Steering toward a point ahead on the line, in the direction of travel: the steer input,
+// and in alpha the angle between the travel and that point.
+float Autopilot::steer_toward(const VehicleController& v, Vec3 pos, float s_here, int last,
+                              float spd, float& alpha) const {
+  const std::vector<Vec3>& pts = path_.points;
+  const std::vector<float>& along = path_.along;
+  const float s_end = along[last];
   const float look = reversing ? reverse_lookahead : lookahead;
   float ahead = s_here + look + 0.3f * std::fabs(spd);
   Vec3 target;
@@ -213,21 +238,27 @@ void Autopilot::fixed_update() {
     float u = seg_len > 1e-6f ? (ahead - along[k]) / seg_len : 0;
     target = pts[k] + (pts[k + 1] - pts[k]) * u;
   }
-  GameObject& car = v->game_object();
+  const GameObject& car = v.game_object();
   Vec3 fwd = flat(car.forward()).normalized();
   Vec3 right = flat(car.right()).normalized();
   Vec3 travel = reversing ? fwd * -1.0f : fwd;
   Vec3 d = target - pos;
   float x = d.dot(right), z = d.dot(travel);
-  float alpha = std::atan2(x, z);
+  alpha = std::atan2(x, z);
   float reach = std::max(1.0f, std::sqrt(x * x + z * z));
   // Backing with the wheels turned right swings the rear to the right, so one sign
   // serves both directions.
-  float wheel_angle = std::atan(2 * v->wheelbase() * std::sin(alpha) / reach);
-  float max_rad = std::max(1.0f, v->max_steer) * kDegToRad;
-  in.steer = std::clamp(wheel_angle / max_rad, -1.0f, 1.0f);
+  float wheel_angle = std::atan(2 * v.wheelbase() * std::sin(alpha) / reach);
+  float max_rad = std::max(1.0f, v.max_steer) * kDegToRad;
+  return std::clamp(wheel_angle / max_rad, -1.0f, 1.0f);
+}
 
-  // Speed: slow enough now to make every corner within braking distance.
+// Speed: slow enough now to make every corner within braking distance, to stop at the end
+// of the stretch, and to crawl while pointing away from the line.
+float Autopilot::allowed_speed(float s_here, int last, float spd, float alpha) const {
+  const std::vector<Vec3>& pts = path_.points;
+  const std::vector<float>& along = path_.along;
+  const float s_end = along[last];
   const float cruise = reversing ? std::min(reverse_speed, cruise_speed) : cruise_speed;
   const float slowest = std::min(corner_speed, cruise);
   float allowed = cruise;
@@ -245,23 +276,9 @@ void Autopilot::fixed_update() {
     allowed =
         std::min(allowed, std::sqrt(corner * corner + 2 * brake_decel * std::max(0.0f, dist)));
   }
-  // Stopping at the end of the stretch.
   allowed = std::min(
       allowed, std::sqrt(2 * kStopShare * brake_decel * std::max(0.0f, s_end - s_here)) + kArrive);
-  // Pointing away from the line: crawl until it points along again.
-  allowed = std::min(allowed, std::max(slowest, cruise * std::cos(alpha)));
-
-  float err = allowed - spd;
-  float drive = 0, slow = 0;
-  if (err > 0) {
-    drive = std::clamp(0.3f + err * 0.4f, 0.0f, 1.0f);
-  } else if (err < -0.75f) {
-    slow = std::clamp(-err * 0.3f, 0.15f, 1.0f);
-  }
-  // In reverse the brake pedal drives and the gas slows, as for a player.
-  in.gas = reversing ? slow : drive;
-  in.brake = reversing ? drive : slow;
-  v->set_pilot_inputs(in);
+  return std::min(allowed, std::max(slowest, cruise * std::cos(alpha)));
 }
 
 }  // namespace kb

@@ -42,6 +42,12 @@ class Autopilot : public Component {
 
  private:
   void release();
+  // The steps of fixed_update.
+  VehicleController* take_vehicle();
+  float follow_segments(Vec3 pos, int first, int last);
+  float steer_toward(const VehicleController& v, Vec3 pos, float s_here, int last, float spd,
+                     float& alpha) const;
+  float allowed_speed(float s_here, int last, float spd, float alpha) const;
   void join_line(const std::vector<Vec3>& pts, const std::vector<int>& bounds,
                  const VehicleController& v);
 
