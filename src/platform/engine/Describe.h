@@ -4,7 +4,6 @@
 // button bindings and the automation driver.
 #include <functional>
 #include <limits>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>

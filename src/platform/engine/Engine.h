@@ -15,7 +15,6 @@
 //  9. render (windowed runner, after frame() returns).
 #include <atomic>
 #include <coroutine>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -24,7 +23,6 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <typeindex>
 #include <vector>
 
 #include "platform/engine/Describe.h"
