@@ -41,7 +41,7 @@ inline size_t count_objects(const kb::GameObject& o) {
 // scene does not load.
 inline kb::Autopilot* start_level(kb::Engine& engine, int level) {
   engine.prefs().set_int(kb::keys::NewCurrentLevel, level);
-  if (!engine.load_scene_now("GamePlay").empty()) return nullptr;
+  if (!engine.load_scene_now("GamePlay").ok()) return nullptr;
   engine.frame(0);
   auto* levels = LevelManagerScript::instance.get();
   kb::GameObject* car = engine.find("Vehicles/Car0");

@@ -57,7 +57,7 @@ std::string scene_text(int objects, int per_group) {
 void BM_UpdatePerComponent(benchmark::State& state) {
   auto engine = make_engine();
   auto parsed = kb::parse_scene_text(".", scene_text(10100, 101), "bench.json");
-  if (!parsed.error.empty() || !engine->load_scene_data(*parsed.data, "Bench").empty()) {
+  if (!parsed.error.empty() || !engine->load_scene_data(*parsed.data, "Bench").ok()) {
     state.SkipWithError("scene did not load");
     return;
   }
@@ -76,7 +76,7 @@ void BM_LoadScene5000(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(text.size());
   for (auto _ : state) {
     auto parsed = kb::parse_scene_text(".", text, "bench.json");
-    std::string err = engine->load_scene_data(*parsed.data, "Bench");
+    std::string err = engine->load_scene_data(*parsed.data, "Bench").message();
     if (!err.empty()) state.SkipWithError(err.c_str());
   }
 }

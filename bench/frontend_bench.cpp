@@ -60,7 +60,7 @@ void BM_LoadingScreenBackgroundLoad(benchmark::State& state) {
   double worst_loading = 0, worst_activation = 0, total_seconds = 0;
   for (auto _ : state) {
     kb::clear_content_cache();
-    if (!engine->load_scene_now("Loading").empty()) {
+    if (!engine->load_scene_now("Loading").ok()) {
       state.SkipWithError("no loading screen");
       return;
     }
@@ -68,8 +68,8 @@ void BM_LoadingScreenBackgroundLoad(benchmark::State& state) {
     Clock::time_point start = Clock::now();
     for (int i = 0; i < 60 * 30; ++i) {
       Clock::time_point t = Clock::now();
-      bool letting_in = engine->current_async_load() &&
-                        engine->current_async_load()->allow_activation();
+      bool letting_in =
+          engine->current_async_load() && engine->current_async_load()->allow_activation();
       engine->frame(1.0f / 60);
       double spent = ms_since(t);
       if (engine->active_scene()->name() == "GamePlay") {

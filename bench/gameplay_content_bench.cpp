@@ -14,7 +14,7 @@ void BM_LoadGamePlay(benchmark::State& state) {
     state.PauseTiming();
     kb::clear_content_cache();
     state.ResumeTiming();
-    std::string err = engine->load_scene_now("GamePlay");
+    std::string err = engine->load_scene_now("GamePlay").message();
     if (!err.empty()) {
       state.SkipWithError(err.c_str());
       return;
@@ -26,9 +26,9 @@ BENCHMARK(BM_LoadGamePlay)->Unit(benchmark::kMillisecond);
 // The same load again later in the run (a restart, a skip): included files stay parsed.
 void BM_ReloadGamePlay(benchmark::State& state) {
   auto engine = rig::make_engine();
-  engine->load_scene_now("GamePlay");
+  (void)engine->load_scene_now("GamePlay");
   for (auto _ : state) {
-    std::string err = engine->load_scene_now("GamePlay");
+    std::string err = engine->load_scene_now("GamePlay").message();
     if (!err.empty()) {
       state.SkipWithError(err.c_str());
       return;

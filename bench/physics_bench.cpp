@@ -62,7 +62,7 @@ EngineWorld make_engine_world(int barriers) {
   w.engine = std::make_unique<kb::Engine>(options);
   install_all(*w.engine);
   auto parsed = kb::parse_scene_text(options.content_dir, course_text(barriers), "Bench.json");
-  if (!parsed.error.empty() || !w.engine->load_scene_data(*parsed.data, "Bench").empty()) {
+  if (!parsed.error.empty() || !w.engine->load_scene_data(*parsed.data, "Bench").ok()) {
     w.error = "scene did not load";
     return w;
   }

@@ -163,7 +163,7 @@ void BM_LevelFrame(benchmark::State& state) {
   auto engine = rig::make_engine();
   kb::ParseResult r =
       kb::parse_scene_text(kContent, level_scene(int(state.range(0))), "Bench.json");
-  if (!r.error.empty() || !engine->load_scene_data(*r.data, "Bench").empty()) {
+  if (!r.error.empty() || !engine->load_scene_data(*r.data, "Bench").ok()) {
     state.SkipWithError("bench scene does not load");
     return;
   }
@@ -179,7 +179,7 @@ void BM_GameplaySceneFrame(benchmark::State& state) {
   }
   auto engine = rig::make_engine();
   if (!std::filesystem::exists(kContent / "scenes" / "GamePlay.json") ||
-      !engine->load_scene_now("GamePlay").empty()) {
+      !engine->load_scene_now("GamePlay").ok()) {
     state.SkipWithError("no GamePlay scene in the content");
     return;
   }

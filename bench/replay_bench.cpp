@@ -29,7 +29,7 @@ std::unique_ptr<Engine> game() {
 // One checkpoint's walk and hashes of the gameplay scene with its level.
 void BM_SnapshotGamePlay(benchmark::State& state) {
   auto engine = game();
-  if (std::string e = engine->load_scene_now("GamePlay"); !e.empty()) {
+  if (std::string e = engine->load_scene_now("GamePlay").message(); !e.empty()) {
     state.SkipWithError(e.c_str());
     return;
   }
@@ -56,7 +56,7 @@ void BM_ReplayLevel(benchmark::State& state) {
     std::string error;
     SessionLog log(*engine,
                    take_start_conditions(*engine, "GamePlay", content_hash(content(), error)));
-    engine->load_scene_now("GamePlay");
+    (void)engine->load_scene_now("GamePlay");
     log.start_recording(file.string());
     for (int i = 0; i < 240; ++i) engine->frame(1.0f / 60);
     run_session_op({{"op", "autopilot"}, {"on", true}});

@@ -32,10 +32,10 @@ std::unique_ptr<kb::Engine> make_engine() {
 // included file read and parsed again, as at the first load of a run.
 void load_main_menu(benchmark::State& state, bool cold) {
   auto engine = make_engine();
-  engine->load_scene_now("MainMenu");
+  (void)engine->load_scene_now("MainMenu");
   for (auto _ : state) {
     if (cold) kb::clear_content_cache();
-    std::string err = engine->load_scene_now("MainMenu");
+    std::string err = engine->load_scene_now("MainMenu").message();
     if (!err.empty()) {
       state.SkipWithError(err.c_str());
       return;
@@ -75,7 +75,7 @@ void BM_ShowroomFrame(benchmark::State& state) {
     return;
   }
   auto engine = make_engine();
-  if (!engine->load_scene_now("MainMenu").empty()) {
+  if (!engine->load_scene_now("MainMenu").ok()) {
     state.SkipWithError("MainMenu does not load");
     return;
   }

@@ -45,7 +45,7 @@ std::unique_ptr<kb::Engine> make_engine() {
   auto e = std::make_unique<kb::Engine>(kb::Engine::Options{});
   install_all(*e);
   auto parsed = kb::parse_scene_text(".", scene_text(), "ui_bench.json");
-  if (!parsed.error.empty() || !e->load_scene_data(*parsed.data, "UiBench").empty()) return nullptr;
+  if (!parsed.error.empty() || !e->load_scene_data(*parsed.data, "UiBench").ok()) return nullptr;
   e->frame(1.0f / 60);
   return e;
 }

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static unsigned inputs = 0;
   kb::Scene* scene = engine.active_scene();
   if (!scene || scene->name() != "DriverTest" || inputs++ % 64 == 0)
-    engine.load_scene_now("DriverTest");
+    (void)engine.load_scene_now("DriverTest");
   std::string_view text(reinterpret_cast<const char*>(data), size);
   for (int lines = 0; !text.empty() && lines < 8; ++lines) {
     size_t end = text.find('\n');

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ++stamp;
   utimensat(AT_FDCWD, level.c_str(), times, 0);
   kb::ParseResult r = kb::parse_scene_text(dir, kScene, "content/scenes/FuzzLevel.json");
-  if (r.data && engine.load_scene_data(*r.data, "FuzzLevel").empty())
+  if (r.data && engine.load_scene_data(*r.data, "FuzzLevel").ok())
     for (int i = 0; i < 6; ++i) engine.frame(1.0f / 60);
   kbfuzz::forget_log();
   return 0;

@@ -40,10 +40,10 @@ class TestEngine {
   std::string load_text(const std::string& json, const std::string& name = "Test") {
     kb::ParseResult r = kb::parse_scene_text(engine_->options().content_dir, json, name + ".json");
     if (!r.error.empty()) return r.error;
-    return engine_->load_scene_data(*r.data, name);
+    return engine_->load_scene_data(*r.data, name).message();
   }
   // Loads a scene of content/scenes now.
-  std::string load(const std::string& scene) { return engine_->load_scene_now(scene); }
+  std::string load(const std::string& scene) { return engine_->load_scene_now(scene).message(); }
 
   void step(int frames = 1, float dt = 1.0f / 60) {
     for (int i = 0; i < frames; ++i) engine_->frame(dt);

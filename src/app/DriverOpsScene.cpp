@@ -110,10 +110,11 @@ json load(const json& args) {
     name = e.build_list()[static_cast<size_t>(index)];
   }
   auto sets = std::make_shared<std::vector<FieldSet>>(read_set_list(args));
-  if (!sets->empty()) e.set_before_activation([sets](Scene& s) { return apply_sets(s, *sets); });
-  std::string err = e.load_scene_now(name);
+  if (!sets->empty())
+    e.set_before_activation([sets](Scene& s) { return Status::from_error(apply_sets(s, *sets)); });
+  Status loaded = e.load_scene_now(name);
   e.set_before_activation(nullptr);
-  if (!err.empty()) throw DriverError(err);
+  if (!loaded.ok()) throw DriverError(loaded.message());
   return {{"scene", name}};
 }
 

@@ -115,9 +115,9 @@ bool start_game(const LaunchOptions& o, const std::string& content_dir) {
       game.log = std::make_unique<SessionLog>(
           engine, take_start_conditions(engine, first, std::move(content)));
   }
-  if (std::string err = engine.load_scene_now(first); !err.empty()) {
+  if (Status loaded = engine.load_scene_now(first); !loaded.ok()) {
     std::fprintf(stderr, "kerbside: cannot start in scene \"%s\": %s\n", first.c_str(),
-                 err.c_str());
+                 loaded.message().c_str());
     game.end();
     return false;
   }

@@ -103,7 +103,7 @@ std::unique_ptr<Engine> Replay::start(std::string& error) {
   engine->set_start_clock(header_.start.wall_clock, header_.start.utc_offset);
   install_driver_ops();
   engine_ = engine.get();
-  error = engine->load_scene_now(header_.start.scene);
+  error = engine->load_scene_now(header_.start.scene).message();
   if (!error.empty()) stopped_ = true;
   return engine;
 }

@@ -79,7 +79,7 @@ TEST(Determinism, ABackgroundLoadSeenAsItWentReplaysFrameForFrame) {
     setup.load_timing = LoadTiming::Live;  // as in a window
     auto engine = make_game_engine(setup, read_build_index(content.dir.path));
     SessionLog log(*engine, take_start_conditions(*engine, "Start", content.hash()));
-    ASSERT_EQ(engine->load_scene_now("Start"), "");
+    ASSERT_EQ(engine->load_scene_now("Start").message(), "");
     ASSERT_EQ(log.start_recording(file, 1), "");
     run_session_op(
         {{"op", "call"}, {"path", "Loader"}, {"component", "LoadProbe"}, {"method", "Begin"}});
@@ -115,7 +115,7 @@ TEST(Determinism, HeadlessRunsSeeABackgroundLoadFinishedAtTheNextFrame) {
   GameSetup setup;
   setup.content_dir = content.dir.path;
   auto engine = make_game_engine(setup, read_build_index(content.dir.path));
-  ASSERT_EQ(engine->load_scene_now("Start"), "");
+  ASSERT_EQ(engine->load_scene_now("Start").message(), "");
   auto load = engine->load_scene_async("Big");
   EXPECT_FLOAT_EQ(load->progress(), 0);  // this frame saw no worker yet
   engine->frame(1.0f / 60);

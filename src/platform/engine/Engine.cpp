@@ -811,10 +811,16 @@ void Engine::unload_active() {
   active_.reset();
 }
 
-std::string Engine::activate_scene(std::unique_ptr<Scene> scene) {
+Status Engine::build_and_activate(const SceneData& data, const std::string& name) {
+  auto s = new_scene(name, build_index_of(name), false);
+  if (Status built = build_scene(data, *s); !built.ok()) return built;
+  return activate_scene(std::move(s));
+}
+
+Status Engine::activate_scene(std::unique_ptr<Scene> scene) {
   KB_ASSERT_MAIN_THREAD();
   if (before_activation_) {
-    if (std::string e = before_activation_(*scene); !e.empty()) return e;
+    if (Status s = before_activation_(*scene); !s.ok()) return s;
   }
   unload_active();
   active_ = std::move(scene);
@@ -831,7 +837,7 @@ std::string Engine::activate_scene(std::unique_ptr<Scene> scene) {
   return {};
 }
 
-std::string Engine::load_scene_now(std::string_view name) {
+Status Engine::load_scene_now(std::string_view name) {
   KB_ASSERT_MAIN_THREAD();
   std::string scene = resolve_scene_name(name);
   if (scene.empty()) {
@@ -839,27 +845,21 @@ std::string Engine::load_scene_now(std::string_view name) {
     std::string e =
         "Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build list";
     log::error(e);
-    return e;
+    return Status::failure(e);
   }
   ParseResult parsed = parse_scene_file(options_.content_dir, scene);
-  std::string err = parsed.error;
-  if (err.empty()) {
-    auto s = new_scene(scene, build_index_of(scene), false);
-    err = build_scene(*parsed.data, *s);
-    if (err.empty()) err = activate_scene(std::move(s));
-  }
-  last_request_ = SceneRequest{std::string(name), !err.empty()};
-  if (!err.empty()) log::error(err);
-  return err;
+  Status loaded = Status::from_error(parsed.error);
+  if (loaded.ok()) loaded = build_and_activate(*parsed.data, scene);
+  last_request_ = SceneRequest{std::string(name), !loaded.ok()};
+  if (!loaded.ok()) log::error(loaded.message());
+  return loaded;
 }
 
-std::string Engine::load_scene_data(const SceneData& data, std::string name) {
+Status Engine::load_scene_data(const SceneData& data, std::string name) {
   KB_ASSERT_MAIN_THREAD();
-  auto s = new_scene(name, build_index_of(name), false);
-  std::string err = build_scene(data, *s);
-  if (err.empty()) err = activate_scene(std::move(s));
-  if (!err.empty()) log::error(err);
-  return err;
+  Status loaded = build_and_activate(data, name);
+  if (!loaded.ok()) log::error(loaded.message());
+  return loaded;
 }
 
 void Engine::apply_pending_load() {
@@ -867,23 +867,19 @@ void Engine::apply_pending_load() {
     std::string scene = *pending_load_;
     pending_load_.reset();
     std::string requested = last_request_ ? last_request_->name : scene;
-    load_scene_now(scene);
+    (void)load_scene_now(scene);  // a failure is logged and kept in last_request_
     if (last_request_) last_request_->name = requested;
     return;
   }
   if (async_ && !async_->done_ && async_->seen_.parsed && async_->allow_) {
     auto op = async_;
     op->worker_.join();
-    std::string err = op->error_;
-    if (err.empty()) {
-      auto s = new_scene(op->scene_, build_index_of(op->scene_), false);
-      err = build_scene(*op->data_, *s);
-      if (err.empty()) err = activate_scene(std::move(s));
-    }
+    Status loaded = Status::from_error(op->error_);
+    if (loaded.ok()) loaded = build_and_activate(*op->data_, op->scene_);
     op->data_.reset();
     op->done_ = true;
-    op->failed_ = !err.empty();
-    if (!err.empty()) log::error(err);
+    op->failed_ = !loaded.ok();
+    if (!loaded.ok()) log::error(loaded.message());
     if (last_request_ && last_request_->name == op->scene_) last_request_->failed = op->failed_;
   }
 }

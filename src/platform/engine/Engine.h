@@ -30,6 +30,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Status.h"
 #include "platform/engine/Workers.h"
 
 namespace kb {
@@ -132,10 +133,10 @@ class Engine {
   // Plain loads take effect at the start of the next frame.
   void load_scene(std::string_view name);
   void load_scene(int build_index);
-  // Loads now, outside a frame (start-up, tests). Returns the error, empty when loaded.
-  std::string load_scene_now(std::string_view name);
+  // Loads now, outside a frame (start-up, tests). Failed loads are logged too.
+  Status load_scene_now(std::string_view name);
   // Builds already parsed content as the active scene now (tests, tools).
-  std::string load_scene_data(const SceneData& data, std::string name);
+  Status load_scene_data(const SceneData& data, std::string name);
   // Background load: parse on a worker thread, activation when allowed.
   std::shared_ptr<AsyncSceneLoad> load_scene_async(std::string_view name);
   std::shared_ptr<AsyncSceneLoad> current_async_load() const { return async_; }
@@ -149,8 +150,8 @@ class Engine {
   // Called for each new scene so systems (physics) can attach their extension.
   void add_scene_extension_factory(std::function<void(Scene&)> factory);
   // Hook applied to each scene after its objects are built and before any handler
-  // runs (the driver's load-time field sets). Returns an error to refuse the load.
-  void set_before_activation(std::function<std::string(Scene&)> hook) {
+  // runs (the driver's load-time field sets). A failure refuses the load.
+  void set_before_activation(std::function<Status(Scene&)> hook) {
     before_activation_ = std::move(hook);
   }
 
@@ -241,7 +242,9 @@ class Engine {
   };
 
   std::unique_ptr<Scene> new_scene(std::string name, int build_index, bool persistent);
-  std::string activate_scene(std::unique_ptr<Scene> scene);
+  // Builds parsed content as a new scene and makes it the active one.
+  Status build_and_activate(const SceneData& data, const std::string& name);
+  Status activate_scene(std::unique_ptr<Scene> scene);
   void unload_active();
   void apply_pending_load();
   void see_background_load(AsyncSceneLoad& load);
@@ -288,7 +291,7 @@ class Engine {
   std::shared_ptr<AsyncSceneLoad> async_;
   std::optional<LoadView> given_view_;
   std::vector<std::function<void(Scene&)>> extension_factories_;
-  std::function<std::string(Scene&)> before_activation_;
+  std::function<Status(Scene&)> before_activation_;
 
   // Every live component; and those enabled on active objects whose type has each
   // per-frame hook, sorted by (execution order, creation), so a frame walks only the

@@ -117,8 +117,8 @@ class SceneBuilder {
   }
 };
 
-std::string build_scene(const SceneData& data, Scene& scene) {
-  return SceneBuilder::build(data, scene);
+Status build_scene(const SceneData& data, Scene& scene) {
+  return Status::from_error(SceneBuilder::build(data, scene));
 }
 
 GameObject* build_prefab(const PrefabData& data, Scene& scene, GameObject* parent,

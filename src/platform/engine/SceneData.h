@@ -9,6 +9,7 @@
 
 #include "platform/engine/Describe.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Status.h"
 #include "platform/engine/Value.h"
 
 namespace kb {
@@ -94,7 +95,7 @@ std::shared_ptr<const PrefabData> load_prefab(const std::filesystem::path& conte
 
 // Builds the objects of data into scene (not yet live). On error nothing is left in
 // the scene and the error names the file and place.
-std::string build_scene(const SceneData& data, Scene& scene);
+Status build_scene(const SceneData& data, Scene& scene);
 // Builds a copy of a prefab's tree into scene, under parent or as a root, its references
 // resolved from its own root (its assets before the scene's). The copy does not go live
 // here. Null with the error when a field cannot be set; nothing is left then.
