@@ -26,7 +26,10 @@ double frame_rate(FramePacer& pacer, Loop loop) {
   while (now < 1) frame();
   double from = now;
   int frames = 0;
-  for (; now - from < 10; ++frames) frame();
+  while (now - from < 10) {  // frame() moves now on
+    frame();
+    ++frames;
+  }
   return frames / (now - from);
 }
 
