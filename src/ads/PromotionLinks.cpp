@@ -10,7 +10,8 @@
 
 namespace {
 
-void open(const std::string& url) { kb::engine().app().open_url(url); }
+// A refused or failed address is logged and recorded by the application.
+void open(const std::string& url) { (void)kb::engine().app().open_url(url); }
 
 }  // namespace
 

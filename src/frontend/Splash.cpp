@@ -60,6 +60,7 @@ void Splash::AgreePolicy() {
 // Nothing is stored: the panel asks again at the next start.
 void Splash::DisAgreePolicy() { invoke("LoadMainMenu", 0.1f); }
 
-void Splash::PrivacyPolicyLink() { engine().app().open_url(privacy_policy_url); }
+// A refused or failed address is logged and recorded by the application.
+void Splash::PrivacyPolicyLink() { (void)engine().app().open_url(privacy_policy_url); }
 
 void Splash::LoadMainMenu() { engine().load_scene("Mainmenu"); }

@@ -54,7 +54,7 @@ TEST(Application, OpensOnlyWebAndMailAddresses) {
   };
   kb::log::clear_captured();
   Application app("", false, false);
-  for (auto& c : cases) EXPECT_EQ(app.open_url(c.url), c.opened) << '"' << c.url << '"';
+  for (auto& c : cases) EXPECT_EQ(app.open_url(c.url).ok(), c.opened) << '"' << c.url << '"';
 
   ASSERT_EQ(app.urls().size(), cases.size()) << "every request is recorded";
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -112,8 +112,8 @@ TEST(Application, HandsTheAddressToTheOpenerAsOneArgumentWithoutAShell) {
   Application app("", false, true);
   // Shell metacharacters must arrive as they are, in one argument.
   const std::string tricky = "https://example.com/a b?x=$(touch pwned)&y=`id`;echo 'q'|cat";
-  EXPECT_FALSE(app.open_url("javascript:alert(1)"));
-  EXPECT_TRUE(app.open_url(tricky));
+  EXPECT_FALSE(app.open_url("javascript:alert(1)").ok());
+  EXPECT_TRUE(app.open_url(tricky).ok());
   std::string text = opener.wait_for_record();
   close(probe);
   unsetenv("KB_PROBE_FD");
@@ -127,7 +127,9 @@ TEST(Application, AMissingOpenerIsNotReportedAsOpened) {
   FakeOpener no_opener(false);
   kb::log::clear_captured();
   Application app("", false, true);
-  EXPECT_FALSE(app.open_url("https://example.com"));
+  kb::Status opened = app.open_url("https://example.com");
+  EXPECT_FALSE(opened.ok());
+  EXPECT_NE(opened.message().find("xdg-open"), std::string::npos) << "the failure says why";
   ASSERT_EQ(app.urls().size(), 1u);
   EXPECT_FALSE(app.urls()[0].opened);
   bool warned = false;
@@ -139,7 +141,7 @@ TEST(Application, AMissingOpenerIsNotReportedAsOpened) {
 TEST(Application, HeadlessRecordsAddressesWithoutStartingAnything) {
   FakeOpener opener;
   Application app("", false, false);
-  EXPECT_TRUE(app.open_url("https://example.com"));
+  EXPECT_TRUE(app.open_url("https://example.com").ok());
   usleep(200000);
   EXPECT_FALSE(std::filesystem::exists(opener.record));
 }

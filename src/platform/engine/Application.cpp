@@ -76,19 +76,20 @@ Application::Application(std::string analytics_path, bool offline, bool launch_u
 
 Application::~Application() { device::reap_openers(); }
 
-bool Application::open_url(std::string_view url) {
+Status Application::open_url(std::string_view url) {
   std::string scheme = scheme_of(url);
   bool allowed =
       (scheme == "http" || scheme == "https" || scheme == "mailto") && !has_control_bytes(url);
   if (!allowed) {
-    log::warning("Refused to open an address that is not http, https or mailto: \"" +
-                 printable(url) + "\"");
+    std::string e =
+        "Refused to open an address that is not http, https or mailto: \"" + printable(url) + "\"";
+    log::warning(e);
     urls_.push_back({std::string(url), false});
-    return false;
+    return Status::failure(e);
   }
-  bool opened = true;
+  Status opened;
   if (launch_urls_) opened = device::open_url(std::string(url));
-  urls_.push_back({std::string(url), opened});
+  urls_.push_back({std::string(url), opened.ok()});
   return opened;
 }
 

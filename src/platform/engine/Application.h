@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/Status.h"
+
 namespace kb {
 
 class Application {
@@ -26,8 +28,8 @@ class Application {
   bool quit_requested() const { return quit_requested_; }
 
   // Only http, https and mailto addresses are opened, never through a shell.
-  // Every request is recorded, refused ones with opened = false.
-  bool open_url(std::string_view url);
+  // Every request is recorded, refused or failed ones with opened = false.
+  Status open_url(std::string_view url);
   const std::vector<UrlRecord>& urls() const { return urls_; }
   void set_launch_urls(bool on) { launch_urls_ = on; }
 

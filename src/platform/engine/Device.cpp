@@ -43,7 +43,7 @@ void reap_openers() {
 }
 
 // Hands the address to the desktop opener as a single argument and does not wait.
-bool open_url(const std::string& url) {
+Status open_url(const std::string& url) {
   reap_openers();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -59,11 +59,12 @@ bool open_url(const std::string& url) {
   int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
-    log::warning(std::string("Could not start xdg-open: ") + std::strerror(rc));
-    return false;
+    std::string e = std::string("Could not start xdg-open: ") + std::strerror(rc);
+    log::warning(e);
+    return Status::failure(e);
   }
   opener_children().push_back(pid);
-  return true;
+  return {};
 }
 
 // True when some interface other than loopback is up, running and has a routable address.

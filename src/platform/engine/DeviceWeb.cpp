@@ -5,7 +5,10 @@
 
 namespace kb::device {
 
-bool open_url(const std::string& url) { return page::open_url(url); }
+Status open_url(const std::string& url) {
+  if (page::open_url(url)) return {};
+  return Status::failure("the page did not open the address");
+}
 void reap_openers() {}
 bool network_connected() { return page::online(); }
 
