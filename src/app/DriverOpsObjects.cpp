@@ -109,9 +109,11 @@ json call(const json& args) {
     call_args.push_back(from_json(args["arg"]));
   }
   Value result;
-  std::string err;
-  if (!engine().call_method(&c, method, call_args, &result, &err))
+  Status called = engine().call_method(&c, method, call_args, &result);
+  if (!called.ok()) {
+    const std::string& err = called.message();
     throw DriverError(c.type().name + "." + method + ": " + (err.empty() ? "call failed" : err));
+  }
   return {{"value", to_json(result)}};
 }
 

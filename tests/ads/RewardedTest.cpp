@@ -10,8 +10,8 @@ namespace {
 class Rewarded : public AdTest {
  protected:
   void call(TulvaneSDK* sdk, const char* method, std::vector<kb::Value> args = {}) {
-    std::string error;
-    ASSERT_TRUE(t->call_method(sdk, method, args, nullptr, &error)) << error;
+    kb::Status called = t->call_method(sdk, method, args);
+    ASSERT_TRUE(called.ok()) << called.message();
   }
 };
 

@@ -23,8 +23,8 @@ TEST_F(TestScreens, TestingHandlersDoNothingWithoutAnSdk) {
   Testing* testing = t.get<Testing>("T");
   for (const char* m : {"AdBeforeGP", "ShowBanner", "HidBanner", "MoreGames", "FaceBook", "Twitter",
                         "Gmail", "AdoOnLC"}) {
-    std::string error;
-    EXPECT_TRUE(t->call_method(testing, m, {}, nullptr, &error)) << error;
+    kb::Status called = t->call_method(testing, m);
+    EXPECT_TRUE(called.ok()) << called.message();
   }
   t.step();
   EXPECT_TRUE(t->app().urls().empty());

@@ -75,15 +75,16 @@ TEST_F(Delayed, UnknownMethodIsLoggedNotCalled) {
 
 TEST_F(Delayed, CallByNameConvertsArgumentsAndReportsErrors) {
   kb::Value result;
-  EXPECT_TRUE(t->call_method(a, "Add", {kb::Value(5)}));
+  EXPECT_TRUE(t->call_method(a, "Add", {kb::Value(5)}).ok());
   EXPECT_EQ(a->number, 5);
-  EXPECT_TRUE(t->call_method(a, "Twice", {kb::Value(21)}, &result));
+  EXPECT_TRUE(t->call_method(a, "Twice", {kb::Value(21)}, &result).ok());
   EXPECT_EQ(result, kb::Value(42));
-  std::string err;
-  EXPECT_FALSE(t->call_method(a, "Add", {kb::Value("x")}, nullptr, &err));
-  EXPECT_NE(err.find("argument 0"), std::string::npos);
-  EXPECT_FALSE(t->call_method(a, "Add", {}, nullptr, &err));
-  EXPECT_NE(err.find("takes 1 argument"), std::string::npos);
+  kb::Status called = t->call_method(a, "Add", {kb::Value("x")});
+  EXPECT_FALSE(called.ok());
+  EXPECT_NE(called.message().find("argument 0"), std::string::npos);
+  called = t->call_method(a, "Add", {});
+  EXPECT_FALSE(called.ok());
+  EXPECT_NE(called.message().find("takes 1 argument"), std::string::npos);
 }
 
 }  // namespace

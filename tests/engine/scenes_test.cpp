@@ -23,7 +23,7 @@ struct Scenes : ::testing::Test {
 TEST_F(Scenes, LoadAskedInAHandlerTakesEffectOnTheNextFrame) {
   ASSERT_EQ(t.load("first"), "");
   EXPECT_EQ(t->active_scene()->name(), "First");
-  t->call_method(t.get<Probe>("Runner"), "LoadNext");
+  ASSERT_TRUE(t->call_method(t.get<Probe>("Runner"), "LoadNext").ok());
   EXPECT_EQ(t->active_scene()->name(), "First");  // the rest of this frame still runs here
   ASSERT_TRUE(t->last_requested());
   EXPECT_EQ(t->last_requested()->name, "2nd");

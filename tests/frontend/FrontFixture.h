@@ -84,7 +84,7 @@ class Front {
   bool call(const std::string& path, const std::string& type, const std::string& method,
             std::vector<kb::Value> args = {}) {
     kb::Component* c = component(path, type);
-    return c && t->call_method(c, method, args);
+    return c && t->call_method(c, method, args).ok();
   }
   void back_key() {
     t->input().queue_key(kb::Key::Escape, true);

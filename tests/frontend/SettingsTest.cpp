@@ -114,7 +114,7 @@ TEST_P(VolumeSteps, StepAndStore) {
   f.t.prefs().set_float(c.key, kNothing);
   auto* click = f.t.get<kb::AudioSource>("Canvas/ButtonSound");
   uint32_t before = click->play_serial();
-  for (int i = 0; i < c.presses; ++i) f.t->call_method(&ui, c.handler);
+  for (int i = 0; i < c.presses; ++i) ASSERT_TRUE(f.t->call_method(&ui, c.handler).ok());
   EXPECT_EQ(click->play_serial() - before, static_cast<uint32_t>(c.presses)) << "a click each";
   if (c.value == 0.0f || c.value == 1.0f)
     EXPECT_EQ(slider.value, c.value) << "exactly at the end";

@@ -53,7 +53,9 @@ class WindowAds : public kbtest::RenderTest {
 
 TEST_F(WindowAds, InterstitialCoversTheTestScreenUntilThePlayerClosesIt) {
   kb::render::Pixels before = shoot(t.engine());
-  t->call_method(t.find("Canvas")->get_component(*kb::TypeRegistry::find("Testing")), "AdBeforeGP");
+  ASSERT_TRUE(t->call_method(t.find("Canvas")->get_component(*kb::TypeRegistry::find("Testing")),
+                             "AdBeforeGP")
+                  .ok());
   frames(2);
   const kb::AdOverlayState& overlay = kb::ad_overlay();
   ASSERT_TRUE(overlay.fullscreen.active);
@@ -94,7 +96,9 @@ TEST_F(WindowAds, InterstitialCoversTheTestScreenUntilThePlayerClosesIt) {
 // screenshot, which syncs a fresh overlay from the networks.
 TEST_F(WindowAds, TheCloseCountdownRunsWhileTheGameIsPaused) {
   t->set_time_scale(0);
-  t->call_method(t.find("Canvas")->get_component(*kb::TypeRegistry::find("Testing")), "AdBeforeGP");
+  ASSERT_TRUE(t->call_method(t.find("Canvas")->get_component(*kb::TypeRegistry::find("Testing")),
+                             "AdBeforeGP")
+                  .ok());
   frames(2);
   const kb::AdOverlayState& overlay = kb::ad_overlay();
   ASSERT_TRUE(overlay.fullscreen.active);
@@ -109,7 +113,9 @@ TEST_F(WindowAds, TheCloseCountdownRunsWhileTheGameIsPaused) {
 }
 
 TEST_F(WindowAds, BannerShowsAtItsAnchorAndGoesWhenHidden) {
-  t->call_method(t.find("Canvas")->get_component(*kb::TypeRegistry::find("Testing")), "ShowBanner");
+  ASSERT_TRUE(t->call_method(t.find("Canvas")->get_component(*kb::TypeRegistry::find("Testing")),
+                             "ShowBanner")
+                  .ok());
   frames(30);
   const kb::AdOverlayState& overlay = kb::ad_overlay();
   ASSERT_TRUE(overlay.banner.visible);
@@ -118,7 +124,9 @@ TEST_F(WindowAds, BannerShowsAtItsAnchorAndGoesWhenHidden) {
   kb::render::Pixels p = shoot(t.engine());
   kb::Rect strip = overlay.banner_rect();
   EXPECT_TRUE(kbtest::yellowish(pixel(p, strip.x + 1, strip.y + strip.h / 2)));
-  t->call_method(t.find("Canvas")->get_component(*kb::TypeRegistry::find("Testing")), "HidBanner");
+  ASSERT_TRUE(t->call_method(t.find("Canvas")->get_component(*kb::TypeRegistry::find("Testing")),
+                             "HidBanner")
+                  .ok());
   frames(2);
   EXPECT_FALSE(overlay.banner.visible);
 }

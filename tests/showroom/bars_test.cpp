@@ -39,7 +39,7 @@ TEST(Bars, ALowerVehicleKeepsTheBarsUntilAResetAndThenTheyRegrow) {
   EXPECT_FLOAT_EQ(bar(s, "Speed"), speed);
   auto* bars = GunSpecificationSlider::instance.get();
   for (const char* handler : {"LeftFunction", "RightFunction"}) {
-    ASSERT_TRUE(s.t->call_method(bars, handler));
+    ASSERT_TRUE(s.t->call_method(bars, handler).ok());
     EXPECT_EQ(bar(s, "Speed"), 0) << handler;
     EXPECT_EQ(bar(s, "Brake"), 0);
     EXPECT_EQ(bar(s, "Steering"), 0);

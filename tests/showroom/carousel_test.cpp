@@ -39,7 +39,7 @@ TEST(Carousel, BothEndsWrapAroundAndTheArrowsFollow) {
                         {"NextVehicle", 3, true, false},      {"NextVehicle", 0, false, false}};
   for (const Step& step : steps) {
     kb::Value v;
-    ASSERT_TRUE(s.t->call_method(&s.mc(), step.handler, {}, &v));
+    ASSERT_TRUE(s.t->call_method(&s.mc(), step.handler, {}, &v).ok());
     EXPECT_EQ(s.shown(), step.shown) << step.handler;
     EXPECT_EQ(MenuCars::selectedIndex, step.shown);
     EXPECT_EQ(s.mc().selectedIndexcar, step.shown);

@@ -131,7 +131,7 @@ TEST(Tuning, StepButtonsMoveFourPercentOfTheRangeAndStopAtItsEnds) {
     kb::Slider& slider = s.slider(std::string("UI/Tuning/") + c.slider);
     slider.set_value(c.before);
     s.silence();
-    ASSERT_TRUE(s.t->call_method(&s.mc(), c.handler));
+    ASSERT_TRUE(s.t->call_method(&s.mc(), c.handler).ok());
     EXPECT_NEAR(slider.value, c.after, 1e-5) << c.handler << " from " << c.before;
     EXPECT_TRUE(s.played("Audio/Spring"));
   }

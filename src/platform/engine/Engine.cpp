@@ -644,19 +644,18 @@ void Engine::run_delayed() {
                      delayed_.end());
       continue;
     }
-    call_method(c, d.method);
+    (void)call_method(c, d.method);  // a failure is logged
   }
   delayed_.erase(
       std::remove_if(delayed_.begin(), delayed_.end(), [](const Delayed& x) { return !x.target; }),
       delayed_.end());
 }
 
-bool Engine::call_method(Component* target, std::string_view method, const std::vector<Value>& args,
-                         Value* result, std::string* error) {
+Status Engine::call_method(Component* target, std::string_view method,
+                           const std::vector<Value>& args, Value* result) {
   auto report = [&](const std::string& e) {
-    if (error) *error = e;
     log::error(e);
-    return false;
+    return Status::failure(e);
   };
   if (!target || target->dead_) return report("call of '" + std::string(method) + "' on nothing");
   const MethodInfo* m = target->type().method(method);
@@ -665,7 +664,7 @@ bool Engine::call_method(Component* target, std::string_view method, const std::
   Value v = m->call(*target, args, *live_context_, err);
   if (!err.empty()) return report(target->type().name + "." + std::string(method) + ": " + err);
   if (result) *result = std::move(v);
-  return true;
+  return {};
 }
 
 // ---------------------------------------------------------------- routines

@@ -176,9 +176,10 @@ class Engine {
   void cancel_invoke(Component* target, std::string_view method);  // empty: all of them
   bool is_invoking(const Component* target, std::string_view method) const;
   void start_routine(Component* owner, Routine routine);
-  // Calls a described method by name now; logs and returns false when it is not described.
-  bool call_method(Component* target, std::string_view method, const std::vector<Value>& args = {},
-                   Value* result = nullptr, std::string* error = nullptr);
+  // Calls a described method by name now. Fails, with the reason also logged, when there is no
+  // such method or the arguments do not fit it.
+  Status call_method(Component* target, std::string_view method,
+                     const std::vector<Value>& args = {}, Value* result = nullptr);
 
   // ---- threads ----
   // Thread-safe: run fn on the main thread in step 3 of the next frame.

@@ -77,7 +77,7 @@ void run_one(const ClickBinding& b, const GameObject& source) {
   std::vector<Value> args = b.args;
   if (!b.arg.is_null()) args.push_back(b.arg);
   // call_method writes the error line itself.
-  engine().call_method(c, b.method, args);
+  (void)engine().call_method(c, b.method, args);
 }
 
 }  // namespace
