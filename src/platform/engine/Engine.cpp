@@ -821,6 +821,8 @@ Status Engine::activate_scene(std::unique_ptr<Scene> scene) {
   if (before_activation_) {
     if (Status s = before_activation_(*scene); !s.ok()) return s;
   }
+  if (active_) materials_.remember(active_->assets());
+  materials_.recall(scene->assets());
   unload_active();
   active_ = std::move(scene);
   active_->live_ = true;
