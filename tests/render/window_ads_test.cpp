@@ -43,6 +43,12 @@ class WindowAds : public kbtest::RenderTest {
       kb::ad_overlay().tick(1.0f / 60);
     }
   }
+  // Presses a button of the ad test screen.
+  void press(const char* method) {
+    auto* testing = t.find("Canvas")->get_component(*kb::TypeRegistry::find("Testing"));
+    kb::Status called = t->call_method(testing, method);
+    ASSERT_TRUE(called.ok()) << called.message();
+  }
   void tap(kb::Rect r) {
     kb::ad_overlay().handle_pointer({kb::PointerEvent::Kind::Down, 1, r.center(), {}});
     kb::ad_overlay().handle_pointer({kb::PointerEvent::Kind::Up, 1, r.center(), {}});
@@ -53,9 +59,7 @@ class WindowAds : public kbtest::RenderTest {
 
 TEST_F(WindowAds, InterstitialCoversTheTestScreenUntilThePlayerClosesIt) {
   kb::render::Pixels before = shoot(t.engine());
-  ASSERT_TRUE(t->call_method(t.find("Canvas")->get_component(*kb::TypeRegistry::find("Testing")),
-                             "AdBeforeGP")
-                  .ok());
+  press("AdBeforeGP");
   frames(2);
   const kb::AdOverlayState& overlay = kb::ad_overlay();
   ASSERT_TRUE(overlay.fullscreen.active);
@@ -96,9 +100,7 @@ TEST_F(WindowAds, InterstitialCoversTheTestScreenUntilThePlayerClosesIt) {
 // screenshot, which syncs a fresh overlay from the networks.
 TEST_F(WindowAds, TheCloseCountdownRunsWhileTheGameIsPaused) {
   t->set_time_scale(0);
-  ASSERT_TRUE(t->call_method(t.find("Canvas")->get_component(*kb::TypeRegistry::find("Testing")),
-                             "AdBeforeGP")
-                  .ok());
+  press("AdBeforeGP");
   frames(2);
   const kb::AdOverlayState& overlay = kb::ad_overlay();
   ASSERT_TRUE(overlay.fullscreen.active);
@@ -113,9 +115,7 @@ TEST_F(WindowAds, TheCloseCountdownRunsWhileTheGameIsPaused) {
 }
 
 TEST_F(WindowAds, BannerShowsAtItsAnchorAndGoesWhenHidden) {
-  ASSERT_TRUE(t->call_method(t.find("Canvas")->get_component(*kb::TypeRegistry::find("Testing")),
-                             "ShowBanner")
-                  .ok());
+  press("ShowBanner");
   frames(30);
   const kb::AdOverlayState& overlay = kb::ad_overlay();
   ASSERT_TRUE(overlay.banner.visible);
@@ -124,9 +124,7 @@ TEST_F(WindowAds, BannerShowsAtItsAnchorAndGoesWhenHidden) {
   kb::render::Pixels p = shoot(t.engine());
   kb::Rect strip = overlay.banner_rect();
   EXPECT_TRUE(kbtest::yellowish(pixel(p, strip.x + 1, strip.y + strip.h / 2)));
-  ASSERT_TRUE(t->call_method(t.find("Canvas")->get_component(*kb::TypeRegistry::find("Testing")),
-                             "HidBanner")
-                  .ok());
+  press("HidBanner");
   frames(2);
   EXPECT_FALSE(overlay.banner.visible);
 }
