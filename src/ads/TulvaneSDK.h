@@ -142,7 +142,6 @@ class TulvaneSDK : public kb::Component {
   std::function<void(A...)> main_thread_handler();
   // The result handler given to the video network.
   kb::adnet::VideoAdNetwork::ResultHandler show_result_handler();
-  void apply_settings();
 
   bool duplicate_ = false;  // a second SDK object: destroyed at creation, takes no part
 };

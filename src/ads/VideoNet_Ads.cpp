@@ -2,6 +2,7 @@
 
 #include "ads/AdDescribe.h"
 #include "ads/ShowResultLog.h"
+#include "ads/VideoConsent.h"
 #include "platform/adnet/AdNetworks.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -15,9 +16,7 @@ void VideoNet_Ads::start() {
   auto* video = kb::adnet::video_network();
   if (!video) return;
   // Consent follows the player's stored answer, as for the ad service.
-  kb::adnet::MetaData gdpr{"gdpr", {}};
-  gdpr.set("consent", kb::engine().prefs().get_int("Agree") != 0 ? "true" : "false");
-  video->set_metadata(gdpr);
+  send_video_consent(*video, kb::engine().prefs());
   if (video->is_supported()) {
     video->initialize(videoNetAdsId, false);
     kb::log::info("Advertiesment Supported");

@@ -1,7 +1,5 @@
 #include "frontend/Splash.h"
 
-#include <nlohmann/json.hpp>
-
 #include "ads/ContentSettings.h"
 #include "frontend/ScreenActions.h"
 #include "frontend/Settings.h"
@@ -14,13 +12,7 @@ using namespace kb;
 using frontend::sdk;
 using frontend::set_active;
 
-Splash::Splash() {
-  if (!Engine::exists()) return;
-  const nlohmann::json& s = content_settings_section(engine(), "Splash");
-  if (!s.is_object()) return;
-  if (auto it = s.find("privacy_policy_url"); it != s.end() && it->is_string())
-    privacy_policy_url = it->get<std::string>();
-}
+Splash::Splash() { apply_content_settings(*this, "Splash"); }
 
 void Splash::describe(Describer& d) {
   d.field("PolicyPanel", PolicyPanel);

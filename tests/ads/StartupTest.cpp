@@ -1,6 +1,8 @@
 // Creation and start-up of the ad service: its steps, test mode, consent, running ahead
 // of other start handlers, surviving loads, and a second SDK object.
 #include "AdFixture.h"
+#include "ads/ContentSettings.h"
+#include "platform/engine/Json.h"
 #include "platform/engine/PrefStore.h"
 
 using namespace adtest;
@@ -184,6 +186,20 @@ TEST_F(Startup, SplashSceneHoldsTheSdkAsTheFirstSceneOfTheBuild) {
   EXPECT_FALSE(sdk->bundleIdentifier.empty());
   EXPECT_NE(sdk->videoPanelPrefeb.get(), nullptr);
   EXPECT_EQ(state()["primary"]["app_id"], sdk->appid);
+}
+
+// Each key of the settings file's section lands in the SDK's field of that name as the SDK
+// is created, before a scene or test mode changes anything.
+TEST_F(Startup, CreationTakesEverySettingOfTheContentFile) {
+  const json& settings = content_settings_section(t.engine(), "TulvaneSDK");
+  ASSERT_TRUE(settings.is_object() && !settings.empty());
+  TulvaneSDK sdk;
+  const kb::TypeInfo& type = sdk.type();
+  for (auto& [key, value] : settings.items()) {
+    const kb::FieldInfo* f = type.field(key);
+    ASSERT_NE(f, nullptr) << key;
+    EXPECT_EQ(kb::to_json(f->get(type.field_ptr(sdk, *f), t->live_context())), value) << key;
+  }
 }
 
 }  // namespace
