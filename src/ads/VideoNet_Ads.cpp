@@ -51,11 +51,11 @@ void VideoNet_Ads::HandleShowResult(kb::adnet::ShowResult result) { log_show_res
 void VideoNet_Ads::Reload_Scene() { kb::engine().load_scene(0); }
 
 void VideoNet_Ads::describe(kb::Describer& d) {
-  d.field("placementIdRewarded", placementIdRewarded);
-  d.field("placementIdVideoNet", placementIdVideoNet);
-  d.field("videoNetAdsId", videoNetAdsId);
-  d.field("va_status", va_status);
-  d.field("rew_status", rew_status);
+  KB_FIELD(d, placementIdRewarded);
+  KB_FIELD(d, placementIdVideoNet);
+  KB_FIELD(d, videoNetAdsId);
+  KB_FIELD(d, va_status);
+  KB_FIELD(d, rew_status);
   d.method("ShowVideoNetRewardedAd", &VideoNet_Ads::ShowVideoNetRewardedAd);
   d.method("ShowVideoNetAd", &VideoNet_Ads::ShowVideoNetAd);
   d.method("HandleShowResult", &VideoNet_Ads::HandleShowResult);

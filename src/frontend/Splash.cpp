@@ -15,9 +15,9 @@ using frontend::set_active;
 Splash::Splash() { apply_content_settings(*this, "Splash"); }
 
 void Splash::describe(Describer& d) {
-  d.field("PolicyPanel", PolicyPanel);
-  d.field("privacy_policy_url", privacy_policy_url);
-  d.field("developer_button", developer_button);
+  KB_FIELD(d, PolicyPanel);
+  KB_FIELD(d, privacy_policy_url);
+  KB_FIELD(d, developer_button);
   d.method("ShowPolicy", &Splash::ShowPolicy);
   d.method("AgreePolicy", &Splash::AgreePolicy);
   d.method("DisAgreePolicy", &Splash::DisAgreePolicy);
