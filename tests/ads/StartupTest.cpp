@@ -1,5 +1,8 @@
 // Creation and start-up of the ad service: its steps, test mode, consent, running ahead
 // of other start handlers, surviving loads, and a second SDK object.
+#include <filesystem>
+#include <fstream>
+
 #include "AdFixture.h"
 #include "ads/ContentSettings.h"
 #include "platform/engine/Json.h"
@@ -218,6 +221,26 @@ TEST(TulvaneSDKDefaults, ConstructorSetsOnlyTheNamedDefaults) {
   EXPECT_FALSE(sdk.isTest);
   EXPECT_TRUE(sdk.appid.empty() && sdk.bannerID.empty() && sdk.moreGames.empty());
   EXPECT_FALSE(sdk.isRewardBasedAd || sdk.adLoaded);
+}
+
+// A faulty setting is logged and skipped, and the rest of the section still applies.
+TEST(TulvaneSDKDefaults, AFaultySettingIsLoggedAndTheOthersStillApply) {
+  auto dir = std::filesystem::path(testing::TempDir()) / "kb_faulty_settings";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "settings.json") << R"({"TulvaneSDK": {"bannerSize": "large",
+      "appid": "app-1", "noSuchField": 1, "isTest": true, "banner": 1}})";
+  kb::Engine::Options options;
+  options.content_dir = dir;
+  kbtest::TestEngine t(options);
+  TulvaneSDK sdk;
+  EXPECT_EQ(sdk.appid, "app-1");
+  EXPECT_TRUE(sdk.isTest);
+  EXPECT_EQ(sdk.bannerSize, BannerSize::SmartBanner);
+  EXPECT_FALSE(sdk.banner);
+  EXPECT_TRUE(t.logged("settings: TulvaneSDK.bannerSize: expected an integer, got a string"));
+  EXPECT_TRUE(t.logged("settings: TulvaneSDK.banner: expected a bool, got a number"));
+  EXPECT_TRUE(t.logged("settings: TulvaneSDK has no field \"noSuchField\""));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
