@@ -7,6 +7,7 @@
 
 #include "platform/engine/Describe.h"
 #include "platform/engine/Json.h"
+#include "platform/vehicle/Powertrain.h"
 
 namespace kb::app {
 namespace {
@@ -28,6 +29,12 @@ class NoContext : public FieldContext {
   std::string path_of(const GameObject*) override { return {}; }
 };
 
+double written(float f) {
+  char buf[32];
+  auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;
+  return std::strtod(std::string(buf, end).c_str(), nullptr);
+}
+
 // An int field's number is written as an integer; any other number is a float's, written
 // with the fewest digits that read back as the same float (and as a float, 7.0).
 nlohmann::ordered_json written(const nlohmann::json& j, bool int_field) {
@@ -40,9 +47,7 @@ nlohmann::ordered_json written(const nlohmann::json& j, bool int_field) {
   if (j.is_string()) return j.get<std::string>();
   if (!j.is_number()) return nullptr;
   if (int_field) return j.get<int64_t>();
-  char buf[32];
-  auto end = std::to_chars(buf, buf + sizeof buf, j.get<float>()).ptr;
-  return std::strtod(std::string(buf, end).c_str(), nullptr);
+  return written(j.get<float>());
 }
 
 }  // namespace
@@ -60,6 +65,11 @@ nlohmann::ordered_json engine_defaults() {
             written(to_json(f.get(type.field_ptr(*c, f), ctx)), f.type_label.starts_with("int"));
     out[name] = std::move(fields);
   }
+  out["Powertrain"] = {{"pedal", written(Powertrain::kPedal)},
+                       {"standstill", written(Powertrain::kStandstill)},
+                       {"gravity", written(Powertrain::kGravity)},
+                       {"light_foot", written(Powertrain::kLightFoot)},
+                       {"min_radius", written(Powertrain::kMinRadius)}};
   return out;
 }
 

@@ -11,16 +11,13 @@
   course.py show N           one level's summary and its emulated drive with every vehicle
   course.py vehicles         each vehicle's straight-line shape as the emulator drives it
                              (0 to 60 km/h, top speed, coast-down, shift speeds)
-  course.py defaults --engine PROGRAM
-                             write engine_defaults.json (the autopilot's and vehicle
-                             controller's field defaults the emulator uses) from the engine;
-                             with --check, fail when the committed file differs
   course.py draft N          a description for level N on the difficulty curve, with the
                              fewest minutes that leave a fair margin (paste it into
                              courses.json and edit)
 
 Sources: content/levels/courses.json (the courses), content/levels/looks.json (the two
-settings), content/prefabs/vehicles/lineup.json (the vehicles).
+settings), content/prefabs/vehicles/lineup.json (the vehicles), and the engine's defaults in
+engine_defaults.json (rewrite it with engine_defaults.py after changing one in the code).
 """
 import argparse
 import json
@@ -33,7 +30,6 @@ sys.dont_write_bytecode = True  # keep the tool folder clean
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-import engine_defaults  # noqa: E402
 import icons  # noqa: E402
 import jsonfmt  # noqa: E402
 from layout import Course, CourseError  # noqa: E402
@@ -298,23 +294,6 @@ def cmd_draft(args):
     return 2
 
 
-def cmd_defaults(args):
-    data = jsonfmt.dumps(engine_defaults.from_engine(args.engine)).encode()
-    old = open(engine_defaults.FILE, "rb").read() if os.path.exists(engine_defaults.FILE) else None
-    rel = os.path.relpath(engine_defaults.FILE, ROOT)
-    if args.check:
-        if old == data:
-            print("ok")
-            return 0
-        print(f"{rel} is not what the engine gives: run course.py defaults --engine {args.engine}")
-        return 1
-    if old != data:
-        with open(engine_defaults.FILE, "wb") as f:
-            f.write(data)
-    print(f"{rel} {'changed' if old != data else 'unchanged'}")
-    return 0
-
-
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
     sub = ap.add_subparsers(dest="cmd", required=True)
@@ -325,17 +304,13 @@ def main():
     sub.add_parser("vehicles")
     s = sub.add_parser("show")
     s.add_argument("level", type=int)
-    e = sub.add_parser("defaults")
-    e.add_argument("--engine", required=True, help="the kerbside program")
-    e.add_argument("--check", action="store_true", help="only compare with the committed file")
     d = sub.add_parser("draft")
     d.add_argument("level", type=int)
     d.add_argument("--seed", type=int)
     args = ap.parse_args()
     try:
         return {"build": cmd_build, "check": cmd_check, "table": cmd_table,
-                "show": cmd_show, "vehicles": cmd_vehicles, "draft": cmd_draft,
-                "defaults": cmd_defaults}[args.cmd](args)
+                "show": cmd_show, "vehicles": cmd_vehicles, "draft": cmd_draft}[args.cmd](args)
     except CourseError as e:
         print("error:", e, file=sys.stderr)
         return 2

@@ -8,11 +8,13 @@ import math
 import engine_defaults
 
 RPM_PER_RAD_PER_SECOND = 60 / (2 * math.pi)
-PEDAL = 0.05  # a pedal counts as pressed from here
-STANDSTILL = 0.15  # m/s under which the direction may change
-GRAVITY = 9.81
-LIGHT_FOOT = 0.4  # below this share of gas the gearbox shifts up as early as it ever does
-MIN_RADIUS = 0.05
+# The engine's powertrain constants.
+PEDAL = engine_defaults.POWERTRAIN["pedal"]  # a pedal counts as pressed from here
+STANDSTILL = engine_defaults.POWERTRAIN["standstill"]  # m/s under which the direction may change
+GRAVITY = engine_defaults.POWERTRAIN["gravity"]
+# Below this share of gas the gearbox shifts up as early as it ever does.
+LIGHT_FOOT = engine_defaults.POWERTRAIN["light_foot"]
+MIN_RADIUS = engine_defaults.POWERTRAIN["min_radius"]
 
 # Line-up values a vehicle may leave out: the vehicle controller's own defaults, and shares
 # that set the controller's absolute figures.

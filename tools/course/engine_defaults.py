@@ -1,20 +1,23 @@
+#!/usr/bin/env python3
 """The engine's own field defaults for the components the emulator follows (the autopilot and
-the vehicle controller), from engine_defaults.json. The engine writes that file:
+the vehicle controller) and the powertrain's constants, from engine_defaults.json, which the
+engine writes:
 
-  course.py defaults --engine build/release/kerbside
+  engine_defaults.py --engine build/release/kerbside           rewrite the file
+  engine_defaults.py --engine build/release/kerbside --check   fail when it is stale (a test)
 
-and `course.py defaults --check` (a test of the suite) fails when it is stale.
+Run as a program it reads nothing of the file, so a stale or broken one can always be rewritten.
 """
+import argparse
 import json
 import os
 import subprocess
+import sys
 
-FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "engine_defaults.json")
+sys.dont_write_bytecode = True  # keep the tool folder clean
 
-
-def load():
-    with open(FILE) as f:
-        return json.load(f)
+HERE = os.path.dirname(os.path.abspath(__file__))
+FILE = os.path.join(HERE, "engine_defaults.json")
 
 
 def from_engine(program):
@@ -25,6 +28,35 @@ def from_engine(program):
     return json.loads(out)
 
 
-_DEFAULTS = load()
+def main():
+    sys.path.insert(0, HERE)
+    import jsonfmt
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
+    ap.add_argument("--engine", required=True, help="the kerbside program")
+    ap.add_argument("--check", action="store_true", help="only compare with the committed file")
+    args = ap.parse_args()
+    data = jsonfmt.dumps(from_engine(args.engine)).encode()
+    old = open(FILE, "rb").read() if os.path.exists(FILE) else None
+    rel = os.path.relpath(FILE, os.path.dirname(os.path.dirname(HERE)))
+    if args.check:
+        if old == data:
+            print("ok")
+            return 0
+        print(f"{rel} is not what the engine gives: run "
+              f"tools/course/engine_defaults.py --engine {args.engine}")
+        return 1
+    if old != data:
+        with open(FILE, "wb") as f:
+            f.write(data)
+    print(f"{rel} {'changed' if old != data else 'unchanged'}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
+
+with open(FILE) as _f:
+    _DEFAULTS = json.load(_f)
 AUTOPILOT = _DEFAULTS["Autopilot"]
 VEHICLE = _DEFAULTS["VehicleController"]
+POWERTRAIN = _DEFAULTS["Powertrain"]
