@@ -1,59 +1,19 @@
 #include "ads/TulvaneSDK.h"
 
-#include <nlohmann/json.hpp>
-
 #include "ads/AdDescribe.h"
 #include "ads/ContentSettings.h"
+#include "ads/VideoConsent.h"
 #include "platform/adnet/AdNetworks.h"
 #include "platform/adnet/MainThread.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PrefStore.h"
+#include "state/Keys.h"
 
 kb::Ref<TulvaneSDK> TulvaneSDK::instance;
 
-TulvaneSDK::TulvaneSDK() { apply_settings(); }
-
-void TulvaneSDK::apply_settings() {
-  if (!kb::Engine::exists()) return;
-  const nlohmann::json& s = content_settings_section(kb::engine(), "TulvaneSDK");
-  if (!s.is_object()) return;
-  auto text = [&](const char* key, std::string& out) {
-    if (auto it = s.find(key); it != s.end() && it->is_string()) out = it->get<std::string>();
-  };
-  auto flag = [&](const char* key, bool& out) {
-    if (auto it = s.find(key); it != s.end() && it->is_boolean()) out = it->get<bool>();
-  };
-  auto number = [&](const char* key, auto& out) {
-    if (auto it = s.find(key); it != s.end() && it->is_number_integer())
-      out = static_cast<std::remove_reference_t<decltype(out)>>(it->get<int>());
-  };
-  flag("banner", banner);
-  number("bannerSize", bannerSize);
-  number("bannerPosition", bannerPosition);
-  text("moreGames", moreGames);
-  text("bundleIdentifier", bundleIdentifier);
-  text("appid", appid);
-  text("bannerID", bannerID);
-  text("interestitialID", interestitialID);
-  text("admobRewarded", admobRewarded);
-  text("videoNetIdAndroid", videoNetIdAndroid);
-  text("moreGamesIOS", moreGamesIOS);
-  text("rateUsIosId", rateUsIosId);
-  text("appidIOS", appidIOS);
-  text("bannerIdIOS", bannerIdIOS);
-  text("interestitialIdIOS", interestitialIdIOS);
-  text("admobRewardedIOS", admobRewardedIOS);
-  text("videoNetIdIOS", videoNetIdIOS);
-  flag("isTest", isTest);
-  text("placementIdRewarded", placementIdRewarded);
-  text("placementIdVideoNet", placementIdVideoNet);
-  text("store_web_origin", store_web_origin);
-  text("first_social_address", first_social_address);
-  text("second_social_address", second_social_address);
-  text("contact_address", contact_address);
-}
+TulvaneSDK::TulvaneSDK() { apply_content_settings(*this, "TulvaneSDK"); }
 
 void TulvaneSDK::awake() {
   if (instance && instance.get() != this) {
@@ -135,7 +95,7 @@ void TulvaneSDK::RequestBanner() {
 }
 
 void TulvaneSDK::ShowBanner() {
-  if (kb::engine().prefs().get_int("_RemoveAds") == 1) return;
+  if (kb::engine().prefs().get_int(kb::keys::RemoveAds) == kb::keys::AdsRemoved) return;
   if (bannerView) bannerView->show();
 }
 
@@ -144,11 +104,7 @@ void TulvaneSDK::HideBanner() {
 }
 
 void TulvaneSDK::AgreedUserConsentForVideoNetAds() {
-  auto* video = kb::adnet::video_network();
-  if (!video) return;
-  kb::adnet::MetaData gdpr{"gdpr", {}};
-  gdpr.set("consent", kb::engine().prefs().get_int("Agree") != 0 ? "true" : "false");
-  video->set_metadata(gdpr);
+  if (auto* video = kb::adnet::video_network()) send_video_consent(*video, kb::engine().prefs());
 }
 
 void TulvaneSDK::InitializeVideoNetAds() {
@@ -183,7 +139,7 @@ void TulvaneSDK::RequestRewardedVideo() {
 }
 
 void TulvaneSDK::RemoveAds() {
-  kb::engine().prefs().set_int("_RemoveAds", 1);
+  kb::engine().prefs().set_int(kb::keys::RemoveAds, kb::keys::AdsRemoved);
   banner = false;
   if (bannerView) bannerView->hide();
 }
@@ -202,38 +158,38 @@ void TulvaneSDK::RemoveITunesIDs() {
 }
 
 void TulvaneSDK::describe(kb::Describer& d) {
-  d.field("banner", banner);
-  d.field("bannerSize", bannerSize);
-  d.field("bannerPosition", bannerPosition);
-  d.field("moreGames", moreGames);
-  d.field("bundleIdentifier", bundleIdentifier);
-  d.field("appid", appid);
-  d.field("bannerID", bannerID);
-  d.field("interestitialID", interestitialID);
-  d.field("admobRewarded", admobRewarded);
-  d.field("videoNetIdAndroid", videoNetIdAndroid);
-  d.field("moreGamesIOS", moreGamesIOS);
-  d.field("rateUsIosId", rateUsIosId);
-  d.field("appidIOS", appidIOS);
-  d.field("bannerIdIOS", bannerIdIOS);
-  d.field("interestitialIdIOS", interestitialIdIOS);
-  d.field("admobRewardedIOS", admobRewardedIOS);
-  d.field("videoNetIdIOS", videoNetIdIOS);
-  d.field("videoPanelPrefeb", videoPanelPrefeb);
-  d.field("isTest", isTest);
-  d.field("interstitial", interstitial);
-  d.field("bannerView", bannerView);
-  d.field("request", request);
-  d.field("rewarderVideoEvent", rewarderVideoEvent);
-  d.field("isRewardBasedAd", isRewardBasedAd);
-  d.field("adLoaded", adLoaded);
-  d.field("placementIdRewarded", placementIdRewarded);
-  d.field("placementIdVideoNet", placementIdVideoNet);
-  d.field("rewardBasedVideo", rewardBasedVideo);
-  d.field("store_web_origin", store_web_origin);
-  d.field("first_social_address", first_social_address);
-  d.field("second_social_address", second_social_address);
-  d.field("contact_address", contact_address);
+  KB_FIELD(d, banner);
+  KB_FIELD(d, bannerSize);
+  KB_FIELD(d, bannerPosition);
+  KB_FIELD(d, moreGames);
+  KB_FIELD(d, bundleIdentifier);
+  KB_FIELD(d, appid);
+  KB_FIELD(d, bannerID);
+  KB_FIELD(d, interestitialID);
+  KB_FIELD(d, admobRewarded);
+  KB_FIELD(d, videoNetIdAndroid);
+  KB_FIELD(d, moreGamesIOS);
+  KB_FIELD(d, rateUsIosId);
+  KB_FIELD(d, appidIOS);
+  KB_FIELD(d, bannerIdIOS);
+  KB_FIELD(d, interestitialIdIOS);
+  KB_FIELD(d, admobRewardedIOS);
+  KB_FIELD(d, videoNetIdIOS);
+  KB_FIELD(d, videoPanelPrefeb);
+  KB_FIELD(d, isTest);
+  KB_FIELD(d, interstitial);
+  KB_FIELD(d, bannerView);
+  KB_FIELD(d, request);
+  KB_FIELD(d, rewarderVideoEvent);
+  KB_FIELD(d, isRewardBasedAd);
+  KB_FIELD(d, adLoaded);
+  KB_FIELD(d, placementIdRewarded);
+  KB_FIELD(d, placementIdVideoNet);
+  KB_FIELD(d, rewardBasedVideo);
+  KB_FIELD(d, store_web_origin);
+  KB_FIELD(d, first_social_address);
+  KB_FIELD(d, second_social_address);
+  KB_FIELD(d, contact_address);
 
   d.method("ShowBanner", &TulvaneSDK::ShowBanner);
   d.method("HideBanner", &TulvaneSDK::HideBanner);

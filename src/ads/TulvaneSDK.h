@@ -1,7 +1,7 @@
 #pragma once
 // kb_ads: the game's advertising (which network is asked for each ad, rewards, the
-// remove-ads flag, the ad test screens). It uses the ad network clients and the engine;
-// the gameplay, the showroom and the front end use it.
+// remove-ads flag, the ad test screens). It uses the state (the stored keys), the ad
+// network clients and the engine; the gameplay, the showroom and the front end use it.
 //
 // The game's advertising component: one object for the whole run, reached through
 // TulvaneSDK::instance. It owns the clients of the two ad networks (primary: banner,
@@ -146,7 +146,6 @@ class TulvaneSDK : public kb::Component {
   std::function<void(A...)> main_thread_handler();
   // The result handler given to the video network.
   kb::adnet::VideoAdNetwork::ResultHandler show_result_handler();
-  void apply_settings();
 
   bool duplicate_ = false;  // a second SDK object: destroyed at creation, takes no part
 };

@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PrefStore.h"
+#include "state/Keys.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ void TulvaneSDK::ShowInterestitial() {
 }
 
 void TulvaneSDK::AdBeforeGamePlay() {
-  if (kb::engine().prefs().get_int("_RemoveAds") != 1) ShowInterestitial();
+  if (kb::engine().prefs().get_int(kb::keys::RemoveAds) != kb::keys::AdsRemoved)
+    ShowInterestitial();
 }
 
 void TulvaneSDK::AdOnLevelComplete() { ShowInterestitial(); }

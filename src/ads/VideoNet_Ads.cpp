@@ -2,6 +2,7 @@
 
 #include "ads/AdDescribe.h"
 #include "ads/ShowResultLog.h"
+#include "ads/VideoConsent.h"
 #include "platform/adnet/AdNetworks.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -15,9 +16,7 @@ void VideoNet_Ads::start() {
   auto* video = kb::adnet::video_network();
   if (!video) return;
   // Consent follows the player's stored answer, as for the ad service.
-  kb::adnet::MetaData gdpr{"gdpr", {}};
-  gdpr.set("consent", kb::engine().prefs().get_int("Agree") != 0 ? "true" : "false");
-  video->set_metadata(gdpr);
+  send_video_consent(*video, kb::engine().prefs());
   if (video->is_supported()) {
     video->initialize(videoNetAdsId, false);
     kb::log::info("Advertiesment Supported");
@@ -52,11 +51,11 @@ void VideoNet_Ads::HandleShowResult(kb::adnet::ShowResult result) { log_show_res
 void VideoNet_Ads::Reload_Scene() { kb::engine().load_scene(0); }
 
 void VideoNet_Ads::describe(kb::Describer& d) {
-  d.field("placementIdRewarded", placementIdRewarded);
-  d.field("placementIdVideoNet", placementIdVideoNet);
-  d.field("videoNetAdsId", videoNetAdsId);
-  d.field("va_status", va_status);
-  d.field("rew_status", rew_status);
+  KB_FIELD(d, placementIdRewarded);
+  KB_FIELD(d, placementIdVideoNet);
+  KB_FIELD(d, videoNetAdsId);
+  KB_FIELD(d, va_status);
+  KB_FIELD(d, rew_status);
   d.method("ShowVideoNetRewardedAd", &VideoNet_Ads::ShowVideoNetRewardedAd);
   d.method("ShowVideoNetAd", &VideoNet_Ads::ShowVideoNetAd);
   d.method("HandleShowResult", &VideoNet_Ads::HandleShowResult);

@@ -7,6 +7,7 @@
 
 #include "app/ContentHash.h"
 #include "app/Driver.h"
+#include "app/EngineDefaults.h"
 #include "app/GameSession.h"
 #include "app/RegisterAll.h"
 #include "app/WindowRunner.h"
@@ -43,6 +44,10 @@ std::string prepare_launch(const LaunchOptions& o) {
 
 int launch(const LaunchOptions& o) {
   std::string content_dir = prepare_launch(o);
+  if (o.engine_defaults) {
+    std::cout << engine_defaults().dump(1) << "\n";
+    return 0;
+  }
   if (!o.replay.empty()) return launch_replay(o, content_dir);
   if (!start_game(o, content_dir)) return 1;
 

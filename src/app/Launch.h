@@ -24,6 +24,7 @@ struct LaunchOptions {
   std::string replay;        // replay this recording instead of playing
   bool watch = false;        // show the replay in a window
   double replay_speed = -1;  // recorded seconds a second; 0 as fast as it goes; -1 default
+  bool engine_defaults = false;  // print the emulated components' defaults and stop
 };
 
 // Runs the game; returns the process exit code.

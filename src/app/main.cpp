@@ -39,6 +39,9 @@ int main(int argc, char** argv) {
                  "1 with --watch)")
       ->needs(replay)
       ->check(CLI::Range(0.0, 1000.0));
+  cli.add_flag("--engine-defaults", o.engine_defaults,
+               "Print the autopilot's and vehicle controller's field defaults and the "
+               "powertrain's constants as JSON (the course tool's engine_defaults.json) and stop");
   CLI11_PARSE(cli, argc, argv);
   o.frames_given = frames->count() > 0;
   return kb::app::launch(o);

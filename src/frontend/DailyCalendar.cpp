@@ -18,9 +18,9 @@ int32_t DailyCalendar::local_day_number() {
 }
 
 void DailyCalendar::describe(Describer& d) {
-  d.field("days", days);
-  d.field("ticks", ticks);
-  d.field("come_back", come_back);
+  KB_FIELD(d, days);
+  KB_FIELD(d, ticks);
+  KB_FIELD(d, come_back);
   d.method("Claimed", &DailyCalendar::Claimed);
   d.method("refresh", &DailyCalendar::refresh);
 }

@@ -8,8 +8,8 @@
 using namespace kb;
 
 void Loading::describe(Describer& d) {
-  d.field("sceneToLoad", sceneToLoad);
-  d.field("fillImag", fillImag);
+  KB_FIELD(d, sceneToLoad);
+  KB_FIELD(d, fillImag);
   d.method("_Loading", &Loading::_Loading);
 }
 

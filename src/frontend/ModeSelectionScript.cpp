@@ -10,10 +10,10 @@ using namespace kb;
 using frontend::sdk;
 
 void ModeSelectionScript::describe(Describer& d) {
-  d.field("loading", loading);
-  d.field("ButtonSound", ButtonSound);
-  d.field("MainMenuSound", MainMenuSound);
-  d.field("ModeNumber1", ModeNumber1);
+  KB_FIELD(d, loading);
+  KB_FIELD(d, ButtonSound);
+  KB_FIELD(d, MainMenuSound);
+  KB_FIELD(d, ModeNumber1);
   d.method("ModeSelection", &ModeSelectionScript::ModeSelection);
   d.method("LoadLevelSelectionFunction", &ModeSelectionScript::LoadLevelSelectionFunction);
   d.method("LoadCarSelectionFunction", &ModeSelectionScript::LoadCarSelectionFunction);

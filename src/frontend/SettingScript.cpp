@@ -7,9 +7,9 @@
 using namespace kb;
 
 void SettingScript::describe(Describer& d) {
-  d.field("SettingPanel", SettingPanel);
-  d.field("CheckLeftRight", CheckLeftRight);
-  d.field("CheckSteering", CheckSteering);
+  KB_FIELD(d, SettingPanel);
+  KB_FIELD(d, CheckLeftRight);
+  KB_FIELD(d, CheckSteering);
   d.method("SettingFunction", &SettingScript::SettingFunction);
   d.method("HideSettingPanel", &SettingScript::HideSettingPanel);
   d.method("LeftRightFunction", &SettingScript::LeftRightFunction);

@@ -12,14 +12,14 @@ using namespace kb;
 Ref<SoundSetting> SoundSetting::instance;
 
 void SoundSetting::describe(Describer& d) {
-  d.field("slider1", slider1);
-  d.field("CarSlider", CarSlider);
-  d.field("audioSrc", audioSrc);
-  d.field("ButtonSound", ButtonSound);
-  d.field("LeftHandSideSteeringCircle", LeftHandSideSteeringCircle);
-  d.field("RightHandSideSteeringCircle", RightHandSideSteeringCircle);
-  d.field("CheckLeftRight", CheckLeftRight);
-  d.field("CheckSteering", CheckSteering);
+  KB_FIELD(d, slider1);
+  KB_FIELD(d, CarSlider);
+  KB_FIELD(d, audioSrc);
+  KB_FIELD(d, ButtonSound);
+  KB_FIELD(d, LeftHandSideSteeringCircle);
+  KB_FIELD(d, RightHandSideSteeringCircle);
+  KB_FIELD(d, CheckLeftRight);
+  KB_FIELD(d, CheckSteering);
   d.method("LeftHandDriveFunction", &SoundSetting::LeftHandDriveFunction);
   d.method("RightHandDriveFunction", &SoundSetting::RightHandDriveFunction);
   d.method("LeftRightFunction", &SoundSetting::LeftRightFunction);

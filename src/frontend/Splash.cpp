@@ -1,7 +1,5 @@
 #include "frontend/Splash.h"
 
-#include <nlohmann/json.hpp>
-
 #include "ads/ContentSettings.h"
 #include "frontend/ScreenActions.h"
 #include "frontend/Settings.h"
@@ -14,18 +12,12 @@ using namespace kb;
 using frontend::sdk;
 using frontend::set_active;
 
-Splash::Splash() {
-  if (!Engine::exists()) return;
-  const nlohmann::json& s = content_settings_section(engine(), "Splash");
-  if (!s.is_object()) return;
-  if (auto it = s.find("privacy_policy_url"); it != s.end() && it->is_string())
-    privacy_policy_url = it->get<std::string>();
-}
+Splash::Splash() { apply_content_settings(*this, "Splash"); }
 
 void Splash::describe(Describer& d) {
-  d.field("PolicyPanel", PolicyPanel);
-  d.field("privacy_policy_url", privacy_policy_url);
-  d.field("developer_button", developer_button);
+  KB_FIELD(d, PolicyPanel);
+  KB_FIELD(d, privacy_policy_url);
+  KB_FIELD(d, developer_button);
   d.method("ShowPolicy", &Splash::ShowPolicy);
   d.method("AgreePolicy", &Splash::AgreePolicy);
   d.method("DisAgreePolicy", &Splash::DisAgreePolicy);

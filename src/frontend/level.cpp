@@ -13,17 +13,17 @@ using frontend::sdk;
 using frontend::set_active;
 
 void level::describe(Describer& d) {
-  d.field("levels", levels);
-  d.field("loading", loading);
-  d.field("LevelPanel", LevelPanel);
-  d.field("LevelPosition", LevelPosition);
-  d.field("RightButton", RightButton);
-  d.field("LeftButton", LeftButton);
-  d.field("PanelMovement", PanelMovement);
-  d.field("counter", counter);
-  d.field("NumberLevel", NumberLevel);
-  d.field("Mm", Mm);
-  d.field("ButtonSound", ButtonSound);
+  KB_FIELD(d, levels);
+  KB_FIELD(d, loading);
+  KB_FIELD(d, LevelPanel);
+  KB_FIELD(d, LevelPosition);
+  KB_FIELD(d, RightButton);
+  KB_FIELD(d, LeftButton);
+  KB_FIELD(d, PanelMovement);
+  KB_FIELD(d, counter);
+  KB_FIELD(d, NumberLevel);
+  KB_FIELD(d, Mm);
+  KB_FIELD(d, ButtonSound);
   d.method("levelSelect", &level::levelSelect);
   d.method("StartGameFunction", &level::StartGameFunction);
   d.method("RightFunction", &level::RightFunction);

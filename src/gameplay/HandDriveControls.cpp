@@ -11,11 +11,11 @@ using namespace kb;
 
 void HandDriveControls::describe(Describer& d) {
   describe_base(d);
-  d.field("leftButtonRight", leftButtonRight);
-  d.field("rightButtonRight", rightButtonRight);
-  d.field("steeringWheelRight", steeringWheelRight);
-  d.field("gasButtonLeft", gasButtonLeft);
-  d.field("brakeButtonLeft", brakeButtonLeft);
+  KB_FIELD(d, leftButtonRight);
+  KB_FIELD(d, rightButtonRight);
+  KB_FIELD(d, steeringWheelRight);
+  KB_FIELD(d, gasButtonLeft);
+  KB_FIELD(d, brakeButtonLeft);
 }
 
 void HandDriveControls::start() {

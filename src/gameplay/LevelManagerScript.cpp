@@ -15,10 +15,10 @@ constexpr const char* kStartMarker = "Start";
 }
 
 void LevelManagerScript::describe(Describer& d) {
-  d.field("Levels", Levels);
-  d.field("Players", Players);
-  d.field("BodyMateriasls", BodyMateriasls);
-  d.field("SaveObject", SaveObject);
+  KB_FIELD(d, Levels);
+  KB_FIELD(d, Players);
+  KB_FIELD(d, BodyMateriasls);
+  KB_FIELD(d, SaveObject);
   d.method("SelectVehicle", &LevelManagerScript::SelectVehicle);
 }
 

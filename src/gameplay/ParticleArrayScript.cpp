@@ -7,8 +7,8 @@ using namespace kb;
 Ref<ParticleArrayScript> ParticleArrayScript::instance;
 
 void ParticleArrayScript::describe(Describer& d) {
-  d.field("ParticleArray", ParticleArray);
-  d.field("i", i);
+  KB_FIELD(d, ParticleArray);
+  KB_FIELD(d, i);
   d.method("NextParticleEffect", &ParticleArrayScript::NextParticleEffect);
 }
 

@@ -9,7 +9,7 @@
 
 using namespace kb;
 
-void PlanColorChange::describe(Describer& d) { d.field("PlanTexture", PlanTexture); }
+void PlanColorChange::describe(Describer& d) { KB_FIELD(d, PlanTexture); }
 
 void PlanColorChange::start() {
   if (PlanTexture.empty()) return;

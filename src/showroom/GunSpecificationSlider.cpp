@@ -28,13 +28,13 @@ void empty(const Ref<GameObject>& bar) {
 }  // namespace
 
 void GunSpecificationSlider::describe(Describer& d) {
-  d.field("Speed", Speed);
-  d.field("speed", speed);
-  d.field("Brake", Brake);
-  d.field("brake", brake);
-  d.field("Steering", Steering);
-  d.field("steering", steering);
-  d.field("SliderSpeed", SliderSpeed);
+  KB_FIELD(d, Speed);
+  KB_FIELD(d, speed);
+  KB_FIELD(d, Brake);
+  KB_FIELD(d, brake);
+  KB_FIELD(d, Steering);
+  KB_FIELD(d, steering);
+  KB_FIELD(d, SliderSpeed);
   d.method("RightFunction", &GunSpecificationSlider::RightFunction);
   d.method("LeftFunction", &GunSpecificationSlider::LeftFunction);
 }

@@ -3,8 +3,8 @@
 using namespace kb;
 
 void HideUnderPanel::describe(Describer& d) {
-  d.field("panel", panel);
-  d.field("hidden", hidden);
+  KB_FIELD(d, panel);
+  KB_FIELD(d, hidden);
 }
 
 void HideUnderPanel::late_update() {

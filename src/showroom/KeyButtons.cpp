@@ -8,8 +8,8 @@
 using namespace kb;
 
 void KeyButtons::describe(Describer& d) {
-  d.field("keys", keys);
-  d.field("buttons", buttons);
+  KB_FIELD(d, keys);
+  KB_FIELD(d, buttons);
 }
 
 void KeyButtons::update() {

@@ -21,21 +21,21 @@ constexpr float kCoastSeconds = 0.01f;
 }  // namespace
 
 void Rotation::describe(Describer& d) {
-  d.field("target", target);
-  d.field("distance", distance);
-  d.field("xSpeed", xSpeed);
-  d.field("ySpeed", ySpeed);
-  d.field("yMinLimit", yMinLimit);
-  d.field("yMaxLimit", yMaxLimit);
-  d.field("rotationSpeed", rotationSpeed);
-  d.field("x", x);
-  d.field("y", y);
-  d.field("position", position);
-  d.field("counter", counter);
-  d.field("mouseDownPosition", mouseDownPosition);
-  d.field("mouseUpPosition", mouseUpPosition);
-  d.field("xMouseMoved", xMouseMoved);
-  d.field("yMouseMoved", yMouseMoved);
+  KB_FIELD(d, target);
+  KB_FIELD(d, distance);
+  KB_FIELD(d, xSpeed);
+  KB_FIELD(d, ySpeed);
+  KB_FIELD(d, yMinLimit);
+  KB_FIELD(d, yMaxLimit);
+  KB_FIELD(d, rotationSpeed);
+  KB_FIELD(d, x);
+  KB_FIELD(d, y);
+  KB_FIELD(d, position);
+  KB_FIELD(d, counter);
+  KB_FIELD(d, mouseDownPosition);
+  KB_FIELD(d, mouseUpPosition);
+  KB_FIELD(d, xMouseMoved);
+  KB_FIELD(d, yMouseMoved);
   d.method("StartCounting", &Rotation::StartCounting);
 }
 

@@ -6,7 +6,7 @@
 
 using namespace kb;
 
-void VehicleNameLabel::describe(Describer& d) { d.field("label", label); }
+void VehicleNameLabel::describe(Describer& d) { KB_FIELD(d, label); }
 
 void VehicleNameLabel::update() {
   MenuCars* showroom = MenuCars::instance.get();

@@ -1,6 +1,11 @@
 // Creation and start-up of the ad service: its steps, test mode, consent, running ahead
 // of other start handlers, surviving loads, and a second SDK object.
+#include <filesystem>
+#include <fstream>
+
 #include "AdFixture.h"
+#include "ads/ContentSettings.h"
+#include "platform/engine/Json.h"
 #include "platform/engine/PrefStore.h"
 
 using namespace adtest;
@@ -186,6 +191,20 @@ TEST_F(Startup, SplashSceneHoldsTheSdkAsTheFirstSceneOfTheBuild) {
   EXPECT_EQ(state()["primary"]["app_id"], sdk->appid);
 }
 
+// Each key of the settings file's section lands in the SDK's field of that name as the SDK
+// is created, before a scene or test mode changes anything.
+TEST_F(Startup, CreationTakesEverySettingOfTheContentFile) {
+  const json& settings = content_settings_section(t.engine(), "TulvaneSDK");
+  ASSERT_TRUE(settings.is_object() && !settings.empty());
+  TulvaneSDK sdk;
+  const kb::TypeInfo& type = sdk.type();
+  for (auto& [key, value] : settings.items()) {
+    const kb::FieldInfo* f = type.field(key);
+    ASSERT_NE(f, nullptr) << key;
+    EXPECT_EQ(kb::to_json(f->get(type.field_ptr(sdk, *f), t->live_context())), value) << key;
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -202,6 +221,26 @@ TEST(TulvaneSDKDefaults, ConstructorSetsOnlyTheNamedDefaults) {
   EXPECT_FALSE(sdk.isTest);
   EXPECT_TRUE(sdk.appid.empty() && sdk.bannerID.empty() && sdk.moreGames.empty());
   EXPECT_FALSE(sdk.isRewardBasedAd || sdk.adLoaded);
+}
+
+// A faulty setting is logged and skipped, and the rest of the section still applies.
+TEST(TulvaneSDKDefaults, AFaultySettingIsLoggedAndTheOthersStillApply) {
+  auto dir = std::filesystem::path(testing::TempDir()) / "kb_faulty_settings";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "settings.json") << R"({"TulvaneSDK": {"bannerSize": "large",
+      "appid": "app-1", "noSuchField": 1, "isTest": true, "banner": 1}})";
+  kb::Engine::Options options;
+  options.content_dir = dir;
+  kbtest::TestEngine t(options);
+  TulvaneSDK sdk;
+  EXPECT_EQ(sdk.appid, "app-1");
+  EXPECT_TRUE(sdk.isTest);
+  EXPECT_EQ(sdk.bannerSize, BannerSize::SmartBanner);
+  EXPECT_FALSE(sdk.banner);
+  EXPECT_TRUE(t.logged("settings: TulvaneSDK.bannerSize: expected an integer, got a string"));
+  EXPECT_TRUE(t.logged("settings: TulvaneSDK.banner: expected a bool, got a number"));
+  EXPECT_TRUE(t.logged("settings: TulvaneSDK has no field \"noSuchField\""));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -16,7 +16,8 @@
                              courses.json and edit)
 
 Sources: content/levels/courses.json (the courses), content/levels/looks.json (the two
-settings), content/prefabs/vehicles/lineup.json (the vehicles).
+settings), content/prefabs/vehicles/lineup.json (the vehicles), and the engine's defaults in
+engine_defaults.json (rewrite it with engine_defaults.py after changing one in the code).
 """
 import argparse
 import json

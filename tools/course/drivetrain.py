@@ -5,19 +5,22 @@ the prefabs and the emulator read the same numbers.
 """
 import math
 
-RPM_PER_RAD_PER_SECOND = 60 / (2 * math.pi)
-PEDAL = 0.05  # a pedal counts as pressed from here
-STANDSTILL = 0.15  # m/s under which the direction may change
-GRAVITY = 9.81
-LIGHT_FOOT = 0.4  # below this share of gas the gearbox shifts up as early as it ever does
-MIN_RADIUS = 0.05
+import engine_defaults
 
-# Line-up values a vehicle may leave out.
+RPM_PER_RAD_PER_SECOND = 60 / (2 * math.pi)
+# The engine's powertrain constants.
+PEDAL = engine_defaults.POWERTRAIN["pedal"]  # a pedal counts as pressed from here
+STANDSTILL = engine_defaults.POWERTRAIN["standstill"]  # m/s under which the direction may change
+GRAVITY = engine_defaults.POWERTRAIN["gravity"]
+# Below this share of gas the gearbox shifts up as early as it ever does.
+LIGHT_FOOT = engine_defaults.POWERTRAIN["light_foot"]
+MIN_RADIUS = engine_defaults.POWERTRAIN["min_radius"]
+
+# Line-up values a vehicle may leave out: the vehicle controller's own defaults, and shares
+# that set the controller's absolute figures.
 DEFAULTS = {
-    "idle_rpm": 900,
-    "shift_time": 0.25,
-    "rolling_resistance": 0.015,
-    "max_reverse_speed": 7.0,
+    **{k: engine_defaults.VEHICLE[k] for k in (
+        "idle_rpm", "shift_time", "rolling_resistance", "max_reverse_speed")},
     "engine_braking_share": 0.22,  # of the engine force, at the redline in first gear
     "shift_up_share": 0.9,  # of the redline, at full gas
     "shift_down_share": 0.35,
@@ -44,7 +47,7 @@ def spec_of(v):
     return {
         "engine_force": v["engine_force"],
         "torque_curve": [[round(r), s] for r, s in v["torque_curve"]],
-        "idle_rpm": d["idle_rpm"],
+        "idle_rpm": round(d["idle_rpm"]),
         "redline_rpm": redline,
         "gear_ratios": ratios,
         "reverse_ratio": ratios[0],

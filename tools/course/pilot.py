@@ -7,15 +7,16 @@ before running the game. The content test in the engine is the real proof.
 import math
 
 import drivetrain
+import engine_defaults
 from geometry import Box, box_gap, direction, part_gap
 from vehicles import footprint
 
 DT = 0.02
 # The Autopilot component's defaults.
-AUTOPILOT = {"cruise_speed": 11.0, "corner_speed": 3.5, "lateral_grip": 3.5,
-             "brake_decel": 3.5, "lookahead": 4.5, "reverse_speed": 2.5,
-             "reverse_lookahead": 3.0}
-STEER_SPEED = 180.0  # degrees per second the front wheels turn
+AUTOPILOT = {k: engine_defaults.AUTOPILOT[k] for k in (
+    "cruise_speed", "corner_speed", "lateral_grip", "brake_decel", "lookahead", "reverse_speed",
+    "reverse_lookahead")}
+STEER_SPEED = engine_defaults.VEHICLE["steer_speed"]  # degrees per second the front wheels turn
 
 
 def _seg_distance(p, a, b):

@@ -59,11 +59,11 @@ Quat slerp(Quat a, Quat b, float t) {
 }  // namespace
 
 void Animator::describe(Describer& d) {
-  d.field("keys", keys);
-  d.field("loop", loop);
-  d.field("relative", relative);
-  d.field("speed", speed);
-  d.field("time", time);
+  KB_FIELD(d, keys);
+  KB_FIELD(d, loop);
+  KB_FIELD(d, relative);
+  KB_FIELD(d, speed);
+  KB_FIELD(d, time);
 }
 
 void Animator::on_enable() {

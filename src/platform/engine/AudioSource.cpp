@@ -18,15 +18,15 @@ float clip_length(const AudioClip& clip) {
 }
 
 void AudioSource::describe(Describer& d) {
-  d.field("clip", clip);
-  d.field("volume", volume);
-  d.field("pitch", pitch);
-  d.field("loop", loop);
-  d.field("play_on_awake", play_on_awake);
-  d.field("playing", playing);
-  d.field("speed_from", speed_from);
-  d.field("pitch_per_speed", pitch_per_speed);
-  d.field("max_pitch", max_pitch);
+  KB_FIELD(d, clip);
+  KB_FIELD(d, volume);
+  KB_FIELD(d, pitch);
+  KB_FIELD(d, loop);
+  KB_FIELD(d, play_on_awake);
+  KB_FIELD(d, playing);
+  KB_FIELD(d, speed_from);
+  KB_FIELD(d, pitch_per_speed);
+  KB_FIELD(d, max_pitch);
   d.method("Play", &AudioSource::play);
   d.method("Stop", &AudioSource::stop);
 }

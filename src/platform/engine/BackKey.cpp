@@ -6,7 +6,7 @@
 namespace kb {
 
 void BackKey::describe(Describer& d) {
-  d.field("buttons", buttons);
+  KB_FIELD(d, buttons);
   d.method("press_back", &BackKey::press_back);
 }
 

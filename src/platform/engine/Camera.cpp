@@ -8,19 +8,19 @@
 namespace kb {
 
 void Camera::describe(Describer& d) {
-  d.field("fov", fov);
+  KB_FIELD(d, fov);
   d.field("near", near_plane);
   d.field("far", far_plane);
-  d.field("is_main", is_main);
-  d.field("render_to_texture", render_to_texture);
-  d.field("texture_size", texture_size);
-  d.field("mirror", mirror);
-  d.field("clear", clear);
-  d.field("background", background);
-  d.field("sky_top", sky_top);
-  d.field("fog", fog);
-  d.field("fog_start", fog_start);
-  d.field("fog_end", fog_end);
+  KB_FIELD(d, is_main);
+  KB_FIELD(d, render_to_texture);
+  KB_FIELD(d, texture_size);
+  KB_FIELD(d, mirror);
+  KB_FIELD(d, clear);
+  KB_FIELD(d, background);
+  KB_FIELD(d, sky_top);
+  KB_FIELD(d, fog);
+  KB_FIELD(d, fog_start);
+  KB_FIELD(d, fog_end);
 }
 
 std::vector<Camera*> Camera::enabled_cameras() {

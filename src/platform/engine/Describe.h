@@ -281,6 +281,15 @@ Value result_value(R&& r) {
 
 }  // namespace field_detail
 
+// A field stored under its member's own name, so the name is written once:
+// KB_FIELD(d, speed) or KB_FIELD(d, speed, FieldRange::positive(50)). A field whose stored
+// name differs from its member keeps the plain form, d.field("near", near_plane).
+#define KB_FIELD(describer, member, ...) \
+  (describer).field(#member, member __VA_OPT__(, ) __VA_ARGS__)
+// The same for a member of a nested struct: KB_FIELD_OF(d, powertrain, idle_rpm).
+#define KB_FIELD_OF(describer, owner, member, ...) \
+  (describer).field(#member, (owner).member __VA_OPT__(, ) __VA_ARGS__)
+
 class Describer {
  public:
   Describer(TypeInfo& info, const Component* base) : info_(info), base_(base) {}

@@ -580,7 +580,7 @@ GameObject* Engine::find(std::string_view path) const {
   return kept_->find(path);
 }
 
-std::string Engine::path_of(const GameObject* o) const {
+std::string Engine::path_of(const GameObject* o) {
   std::string p;
   for (; o; o = o->parent_) p = p.empty() ? o->name_ : o->name_ + "/" + p;
   return p;

@@ -173,7 +173,8 @@ class Engine {
   void keep_across_loads(GameObject* object);
   // Path from a root, "Canvas/PausePanel"; active scene first, then kept objects.
   GameObject* find(std::string_view path) const;
-  std::string path_of(const GameObject* object) const;
+  // The path of an object from its root, as find takes it (any scene, or none yet).
+  static std::string path_of(const GameObject* object);
   // A context that resolves paths in the live scenes.
   FieldContext& live_context();
 

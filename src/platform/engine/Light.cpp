@@ -5,11 +5,11 @@
 namespace kb {
 
 void Light::describe(Describer& d) {
-  d.field("color", color);
-  d.field("intensity", intensity);
-  d.field("ambient", ambient);
-  d.field("shadow_strength", shadow_strength);
-  d.field("shadow_height", shadow_height);
+  KB_FIELD(d, color);
+  KB_FIELD(d, intensity);
+  KB_FIELD(d, ambient);
+  KB_FIELD(d, shadow_strength);
+  KB_FIELD(d, shadow_height);
 }
 
 Vec3 Light::direction() const { return game_object().forward().normalized(); }

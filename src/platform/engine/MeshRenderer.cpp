@@ -24,11 +24,11 @@ const char* mesh_kind_name(MeshKind kind) {
 }
 
 void MeshRenderer::describe(Describer& d) {
-  d.field("mesh", mesh);
-  d.field("model", model);
-  d.field("material", material);
-  d.field("cast_shadow", cast_shadow);
-  d.field("receive_shadow", receive_shadow);
+  KB_FIELD(d, mesh);
+  KB_FIELD(d, model);
+  KB_FIELD(d, material);
+  KB_FIELD(d, cast_shadow);
+  KB_FIELD(d, receive_shadow);
 }
 
 void MeshRenderer::awake() {

@@ -28,11 +28,7 @@ class BuildContext : public FieldContext {
     if (Engine::exists()) return Engine::current().kept_scene().assets().find(kind, name);
     return nullptr;
   }
-  std::string path_of(const GameObject* o) override {
-    std::string p;
-    for (; o; o = o->parent()) p = p.empty() ? o->name() : o->name() + "/" + p;
-    return p;
-  }
+  std::string path_of(const GameObject* o) override { return Engine::path_of(o); }
 
  private:
   Scene& scene_;

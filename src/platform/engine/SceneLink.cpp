@@ -5,7 +5,7 @@
 namespace kb {
 
 void SceneLink::describe(Describer& d) {
-  d.field("scene", scene);
+  KB_FIELD(d, scene);
   d.method("Open", &SceneLink::Open);
 }
 

@@ -8,10 +8,10 @@ namespace kb {
 // ---- HoldButton ----
 
 void HoldButton::describe(Describer& d) {
-  d.field("gradual", gradual);
-  d.field("ramp_seconds", ramp_seconds);
-  d.field("value", value);
-  d.field("interactable", interactable);
+  KB_FIELD(d, gradual);
+  KB_FIELD(d, ramp_seconds);
+  KB_FIELD(d, value);
+  KB_FIELD(d, interactable);
   d.method("press", &HoldButton::press);
   d.method("release", &HoldButton::release);
 }
@@ -63,12 +63,12 @@ void HoldButton::input_update() {
 // ---- SteeringWheel ----
 
 void SteeringWheel::describe(Describer& d) {
-  d.field("max_angle", max_angle);
-  d.field("return_speed", return_speed);
-  d.field("degrees_per_pixel", degrees_per_pixel);
-  d.field("value", value);
-  d.field("angle", angle);
-  d.field("interactable", interactable);
+  KB_FIELD(d, max_angle);
+  KB_FIELD(d, return_speed);
+  KB_FIELD(d, degrees_per_pixel);
+  KB_FIELD(d, value);
+  KB_FIELD(d, angle);
+  KB_FIELD(d, interactable);
 }
 
 static float wheel_value(float angle, float max_angle) {

@@ -34,11 +34,11 @@ Rect rect_of(const GameObject& o) {
 }  // namespace ui_layout
 
 void RectTransform::describe(Describer& d) {
-  d.field("anchor_min", anchor_min);
-  d.field("anchor_max", anchor_max);
-  d.field("pivot", pivot);
-  d.field("position", position);
-  d.field("size", size);
+  KB_FIELD(d, anchor_min);
+  KB_FIELD(d, anchor_max);
+  KB_FIELD(d, pivot);
+  KB_FIELD(d, position);
+  KB_FIELD(d, size);
 }
 
 Rect RectTransform::screen_rect() const { return ui_layout::rect_of(game_object()); }

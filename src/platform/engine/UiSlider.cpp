@@ -7,13 +7,13 @@
 namespace kb {
 
 void Slider::describe(Describer& d) {
-  d.field("min", min);
-  d.field("max", max);
-  d.field("value", value);
-  d.field("interactable", interactable);
-  d.field("fill", fill);
-  d.field("handle", handle);
-  d.field("on_value_changed", on_value_changed);
+  KB_FIELD(d, min);
+  KB_FIELD(d, max);
+  KB_FIELD(d, value);
+  KB_FIELD(d, interactable);
+  KB_FIELD(d, fill);
+  KB_FIELD(d, handle);
+  KB_FIELD(d, on_value_changed);
   d.method("set_value", &Slider::set_value);
 }
 

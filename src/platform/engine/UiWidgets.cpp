@@ -4,30 +4,30 @@
 
 namespace kb {
 
-void Canvas::describe(Describer& d) { d.field("sort_order", sort_order); }
+void Canvas::describe(Describer& d) { KB_FIELD(d, sort_order); }
 
 void Image::describe(Describer& d) {
-  d.field("color", color);
-  d.field("texture", texture);
-  d.field("fill_amount", fill_amount);
-  d.field("fill_method", fill_method);
-  d.field("raycast_target", raycast_target);
-  d.field("camera_feed", camera_feed);
+  KB_FIELD(d, color);
+  KB_FIELD(d, texture);
+  KB_FIELD(d, fill_amount);
+  KB_FIELD(d, fill_method);
+  KB_FIELD(d, raycast_target);
+  KB_FIELD(d, camera_feed);
 }
 
 void Text::describe(Describer& d) {
-  d.field("text", text);
-  d.field("font_size", font_size);
-  d.field("color", color);
-  d.field("alignment", alignment);
-  d.field("bold", bold);
-  d.field("raycast_target", raycast_target);
+  KB_FIELD(d, text);
+  KB_FIELD(d, font_size);
+  KB_FIELD(d, color);
+  KB_FIELD(d, alignment);
+  KB_FIELD(d, bold);
+  KB_FIELD(d, raycast_target);
 }
 
 void Button::describe(Describer& d) {
-  d.field("interactable", interactable);
-  d.field("on_click", on_click);
-  d.field("pressed_tint", pressed_tint);
+  KB_FIELD(d, interactable);
+  KB_FIELD(d, on_click);
+  KB_FIELD(d, pressed_tint);
   d.method("click", &Button::click);
 }
 

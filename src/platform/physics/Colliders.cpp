@@ -10,8 +10,8 @@
 namespace kb {
 
 void Collider::describe_common(Describer& d) {
-  d.field("center", center);
-  d.field("is_trigger", is_trigger);
+  KB_FIELD(d, center);
+  KB_FIELD(d, is_trigger);
 }
 
 void Collider::on_enable() {
@@ -31,7 +31,7 @@ Collider::~Collider() {
 }
 
 void BoxCollider::describe(Describer& d) {
-  d.field("size", size);
+  KB_FIELD(d, size);
   describe_common(d);
 }
 
@@ -42,7 +42,7 @@ std::unique_ptr<btCollisionShape> BoxCollider::make_shape(Vec3 scale) const {
 }
 
 void SphereCollider::describe(Describer& d) {
-  d.field("radius", radius);
+  KB_FIELD(d, radius);
   describe_common(d);
 }
 

@@ -9,14 +9,14 @@ namespace kb {
 
 void Rigidbody::describe(Describer& d) {
   // A body needs a mass to be pushed by; past a thousand tonnes the solver loses the car.
-  d.field("mass", mass, FieldRange::positive(1e6));
-  d.field("is_kinematic", is_kinematic);
-  d.field("freeze_rotation", freeze_rotation);
-  d.field("use_ccd", use_ccd);
-  d.field("drag", drag);
-  d.field("angular_drag", angular_drag);
-  d.field("center_of_mass", center_of_mass);
-  d.field("velocity", velocity);
+  KB_FIELD(d, mass, FieldRange::positive(1e6));
+  KB_FIELD(d, is_kinematic);
+  KB_FIELD(d, freeze_rotation);
+  KB_FIELD(d, use_ccd);
+  KB_FIELD(d, drag);
+  KB_FIELD(d, angular_drag);
+  KB_FIELD(d, center_of_mass);
+  KB_FIELD(d, velocity);
   d.method("set_kinematic", &Rigidbody::set_kinematic);
 }
 

@@ -25,17 +25,17 @@ float segment_distance(Vec3 p, Vec3 a, Vec3 b, float* t_out) {
 }  // namespace
 
 void Autopilot::describe(Describer& d) {
-  d.field("line", line);
-  d.field("cruise_speed", cruise_speed);
-  d.field("corner_speed", corner_speed);
-  d.field("lateral_grip", lateral_grip);
-  d.field("brake_decel", brake_decel);
-  d.field("lookahead", lookahead);
-  d.field("reverse_speed", reverse_speed);
-  d.field("reverse_lookahead", reverse_lookahead);
-  d.field("finished", finished);
-  d.field("segment", segment);
-  d.field("reversing", reversing);
+  KB_FIELD(d, line);
+  KB_FIELD(d, cruise_speed);
+  KB_FIELD(d, corner_speed);
+  KB_FIELD(d, lateral_grip);
+  KB_FIELD(d, brake_decel);
+  KB_FIELD(d, lookahead);
+  KB_FIELD(d, reverse_speed);
+  KB_FIELD(d, reverse_lookahead);
+  KB_FIELD(d, finished);
+  KB_FIELD(d, segment);
+  KB_FIELD(d, reversing);
 }
 
 VehicleController* Autopilot::vehicle() const {

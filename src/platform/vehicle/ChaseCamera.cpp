@@ -25,14 +25,14 @@ Quat look_rotation(Vec3 dir) {
 }
 
 void ChaseCamera::describe(Describer& d) {
-  d.field("target", target);
-  d.field("distance", distance);
-  d.field("height", height);
-  d.field("look_height", look_height);
-  d.field("follow_speed", follow_speed);
-  d.field("clearance", clearance);
-  d.field("ease_out", ease_out);
-  d.field("body_height", body_height);
+  KB_FIELD(d, target);
+  KB_FIELD(d, distance);
+  KB_FIELD(d, height);
+  KB_FIELD(d, look_height);
+  KB_FIELD(d, follow_speed);
+  KB_FIELD(d, clearance);
+  KB_FIELD(d, ease_out);
+  KB_FIELD(d, body_height);
 }
 
 GameObject* ChaseCamera::followed() const {

@@ -16,11 +16,11 @@ void show(const Ref<Text>& t, const std::string& s) {
 }  // namespace
 
 void Dashboard::describe(Describer& d) {
-  d.field("speed_text", speed_text);
-  d.field("gear_text", gear_text);
-  d.field("gear_number_text", gear_number_text);
-  d.field("rpm_bar", rpm_bar);
-  d.field("units_per_mps", units_per_mps);
+  KB_FIELD(d, speed_text);
+  KB_FIELD(d, gear_text);
+  KB_FIELD(d, gear_number_text);
+  KB_FIELD(d, rpm_bar);
+  KB_FIELD(d, units_per_mps);
 }
 
 void Dashboard::late_update() {

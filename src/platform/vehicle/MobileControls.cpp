@@ -9,13 +9,13 @@
 namespace kb {
 
 void MobileControls::describe_base(Describer& d) {
-  d.field("leftButton", leftButton);
-  d.field("rightButton", rightButton);
-  d.field("steeringWheel", steeringWheel);
-  d.field("gasButton", gasButton);
-  d.field("brakeButton", brakeButton);
-  d.field("gradualGasButton", gradualGasButton);
-  d.field("handbrakeButton", handbrakeButton);
+  KB_FIELD(d, leftButton);
+  KB_FIELD(d, rightButton);
+  KB_FIELD(d, steeringWheel);
+  KB_FIELD(d, gasButton);
+  KB_FIELD(d, brakeButton);
+  KB_FIELD(d, gradualGasButton);
+  KB_FIELD(d, handbrakeButton);
 }
 
 void MobileControls::describe(Describer& d) { describe_base(d); }

@@ -7,10 +7,6 @@ namespace kb {
 
 namespace {
 constexpr float kRpmPerRadPerSecond = 60 / (2 * kPi);
-// Below this share of gas the gearbox shifts up as early as it ever does, so a car
-// rolling on a light foot does not scream in a low gear.
-constexpr float kLightFoot = 0.4f;
-constexpr float kMinRadius = 0.05f;
 }  // namespace
 
 float PowertrainSpec::torque_share(float rpm) const {

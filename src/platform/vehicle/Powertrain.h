@@ -54,6 +54,10 @@ class Powertrain {
   static constexpr float kPedal = 0.05f;       // a pedal counts as pressed from here
   static constexpr float kStandstill = 0.15f;  // m/s under which the direction may change
   static constexpr float kGravity = 9.81f;
+  // Below this share of gas the gearbox shifts up as early as it ever does, so a car
+  // rolling on a light foot does not scream in a low gear.
+  static constexpr float kLightFoot = 0.4f;
+  static constexpr float kMinRadius = 0.05f;  // metres: the least wheel radius it reckons with
 
   // One step of dt seconds at this forward speed (m/s, negative backwards). With
   // auto_reverse, braking at a standstill engages reverse (the brake pedal then drives

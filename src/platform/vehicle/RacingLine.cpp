@@ -7,8 +7,8 @@
 namespace kb {
 
 void RacingLine::describe(Describer& d) {
-  d.field("points", points);
-  d.field("cusps", cusps);
+  KB_FIELD(d, points);
+  KB_FIELD(d, cusps);
 }
 
 std::vector<Vec3> RacingLine::world_points() const {
