@@ -132,8 +132,8 @@ TEST(Contracts, AFailedAssertReportsWhereAndWhyAndAborts) {
 #else
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(KB_ASSERT(1 + 1 == 3, "arithmetic holds"),
-               "lifecycle_test\\.cpp:[0-9]+: KB_ASSERT\\(1 \\+ 1 == 3\\) failed: arithmetic holds");
-  EXPECT_DEATH(KB_FAIL("no way on"), "lifecycle_test\\.cpp:[0-9]+: fatal: no way on");
+               "LifecycleTest\\.cpp:[0-9]+: KB_ASSERT\\(1 \\+ 1 == 3\\) failed: arithmetic holds");
+  EXPECT_DEATH(KB_FAIL("no way on"), "LifecycleTest\\.cpp:[0-9]+: fatal: no way on");
 #endif
 }
 
