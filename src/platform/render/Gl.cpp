@@ -76,6 +76,17 @@ int supported_samples(int wanted) {
   return std::max(1, std::min(wanted, static_cast<int>(most)));
 }
 
+bool is_software_gl() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!name) return false;
+  std::string renderer = name;
+  for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+    if (renderer.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+int auto_samples() { return is_software_gl() ? 1 : 4; }
+
 size_t RenderTarget::memory_bytes() const {
   // RGBA8 colour and 24-bit depth with 8-bit stencil: four bytes each per sample.
   size_t pixels = static_cast<size_t>(width_) * height_;
