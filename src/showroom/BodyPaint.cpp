@@ -23,8 +23,10 @@ void paint_body(kb::GameObject& vehicle, const kb::Material& body, kb::Color col
 }
 
 void restore_body(kb::GameObject& vehicle, const kb::Material& body) {
+  // Gameplay paints the shared material, which keeps that colour for the run: the authored
+  // colour then needs a copy of its own too.
   for_body_renderers(vehicle, body, [&](kb::MeshRenderer& r) {
-    if (r.has_instance()) r.material_instance()->color = body.color;
+    if (r.has_instance() || body.recoloured()) r.material_instance()->color = body.authored_color;
   });
 }
 

@@ -9,7 +9,7 @@ namespace showroom {
 
 // Paints the body in `colour` (opaque).
 void paint_body(kb::GameObject& vehicle, const kb::Material& body, kb::Color colour);
-// Gives the body back the body material's own colour.
+// Gives the body back the colour its file gives the body material.
 void restore_body(kb::GameObject& vehicle, const kb::Material& body);
 
 }  // namespace showroom

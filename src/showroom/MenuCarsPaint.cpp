@@ -1,5 +1,7 @@
 // The paint shop of the tuning panel: a palette colour per vehicle, shown on the vehicle on
 // display at once, kept in the store, and handed to gameplay when the vehicle is confirmed.
+#include <optional>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/PrefStore.h"
 #include "showroom/BodyPaint.h"
@@ -42,12 +44,24 @@ void MenuCars::CarColorChanger(int btncolor) {
 
 // Gameplay paints the chosen vehicle's body when a colour waits in the store. A vehicle
 // without paint must not inherit a colour another vehicle left waiting.
+// A vehicle given back its authored colour after gameplay painted its shared material (which
+// keeps a colour for the run) hands the authored colour over, or gameplay would show the old.
 void MenuCars::hand_over_paint() {
   PrefStore& p = prefs();
-  if (const Material* paint = paint_of(selectedIndex)) {
-    p.set_float(keys::Color1, paint->color.r);
-    p.set_float(keys::Color2, paint->color.g);
-    p.set_float(keys::Color3, paint->color.b);
+  const Material* paint = paint_of(selectedIndex);
+  const Material* body =
+      selectedIndex >= 0 && selectedIndex < static_cast<int>(BodyMaterials.size())
+          ? BodyMaterials[selectedIndex].get()
+          : nullptr;
+  std::optional<Color> colour;
+  if (paint)
+    colour = paint->color;
+  else if (body && body->recoloured())
+    colour = body->authored_color;
+  if (colour) {
+    p.set_float(keys::Color1, colour->r);
+    p.set_float(keys::Color2, colour->g);
+    p.set_float(keys::Color3, colour->b);
     p.set_int(keys::ColorBecomeChange, keys::ColorWaiting);
   } else if (p.get_int(keys::ColorBecomeChange) == keys::ColorWaiting) {
     p.set_int(keys::ColorBecomeChange, keys::ColorNone);

@@ -121,8 +121,9 @@ TEST_F(PrefabAssets, TheFileIsReadWhenCopiedAndKeptWhileItsFilesAreUnchanged) {
 }
 
 // An included prefab's converted objects are kept between loads; its assets, and those of
-// the prefabs inside it, are the scene's own each time.
-TEST_F(PrefabAssets, IncludedPrefabsBringFreshAssetsToEveryLoad) {
+// the prefabs inside it, are the scene's own each time. A colour the game gave a shared
+// material lasts for the run, the file's colour kept beside it.
+TEST_F(PrefabAssets, IncludedPrefabsBringTheirAssetsToEveryLoadWithTheColoursOfTheRun) {
   put(dir.path() / "prefabs/painted.json", R"({
     "assets": {"materials": {"Gloss": {"color": [0, 1, 0]}}},
     "object": {"name": "Painted", "components": [{"type": "Probe", "mat": "Gloss"}],
@@ -139,7 +140,11 @@ TEST_F(PrefabAssets, IncludedPrefabsBringFreshAssetsToEveryLoad) {
   ASSERT_EQ(t.load_text(scene), "");
   kb::Material* again = t.get<Probe>("P")->mat.get();
   ASSERT_NE(again, nullptr);
-  EXPECT_EQ(again->color, (kb::Color{0, 1, 0, 1}));
+  EXPECT_EQ(again->color, (kb::Color{1, 1, 1, 1}));
+  EXPECT_EQ(again->authored_color, (kb::Color{0, 1, 0, 1}));
+  again->color = again->authored_color;  // set back: the file's colour from then on
+  ASSERT_EQ(t.load_text(scene), "");
+  EXPECT_EQ(t.get<Probe>("P")->mat->color, (kb::Color{0, 1, 0, 1}));
   kb::Material* matte = t.get<Probe>("P/Inner")->mat.get();
   ASSERT_NE(matte, nullptr);
   EXPECT_EQ(matte, t->active_scene()->assets().find(kb::AssetKind::Material, "Matte").get());

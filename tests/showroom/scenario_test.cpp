@@ -1,6 +1,7 @@
 // Players' runs through the automation driver on the game's own content: buy, tune and paint
 // a vehicle, drive a level with it and come home to it; a paint that reaches gameplay again
-// after a relaunch, and a vehicle never painted that keeps its colour.
+// after a relaunch, and a vehicle never painted that keeps its colour; a paint that lasts
+// from level to level, and the authored colour chosen back.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,8 +14,9 @@ namespace {
 using json = nlohmann::json;
 
 const std::string kUi = "Showroom/UI/";
-const json kTeal = {0.075, 0.627, 0.627};  // PaintTeal, #13a0a0
-const json kRed = {0.784, 0.063, 0.18};    // PaintRed, #c8102e
+const json kTeal = {0.075, 0.627, 0.627};    // PaintTeal, #13a0a0
+const json kRed = {0.784, 0.063, 0.18};      // PaintRed, #c8102e
+const json kPickup = {0.235, 0.561, 0.227};  // vehicle 2's own colour, #3c8f3a
 
 struct Player {
   kbtest::DriverPipe d;
@@ -164,6 +166,44 @@ TEST(ShowroomScenario,
   EXPECT_EQ(p.pref("index"), 0);
   expect_colour(p.colour("Vehicles/Car0/Body"), json{0.847, 0.2, 0.165});
   EXPECT_EQ(p.pref("ColorBecomeChange"), 2);
+  p.ok({{"op", "quit"}});
+}
+
+// Gameplay paints the vehicle's shared body material once; that colour lasts for the run as
+// the player goes from level to level, until the authored colour is chosen back.
+TEST(ShowroomScenario, APaintLastsFromLevelToLevelAndTheOwnColourCanBeChosenBack) {
+  Player p(":memory:");
+  ASSERT_TRUE(p.d.running());
+  p.set_int("Coins", 8000);
+  p.open_showroom();
+  p.browse_to(2);
+  p.click("PlayButtonPanel/Purchase/BuyButton");
+  p.click("PlayButtonPanel/UpgradeButton");
+  p.click("UpgradePanel/PaintTabButton");
+  p.click("UpgradePanel/PaintTab/PaintRed");
+  p.click("UpgradePanel/DoneButton");
+  p.confirm_and_play();
+  expect_colour(p.colour("Vehicles/Car2/Body"), kRed);
+  for (int level : {0, 1}) {  // the same level again, then the next one
+    p.set_int("NewCurrentLevel", level);
+    p.ok({{"op", "load"}, {"scene", "GamePlay"}});
+    p.step(3);
+    EXPECT_EQ(p.pref("ColorBecomeChange"), 2);
+    expect_colour(p.colour("Vehicles/Car2/Body"), kRed);
+  }
+
+  p.open_showroom();
+  expect_colour(p.colour("Showroom/Vehicles/Pickup/Body"), kRed);
+  p.click("PlayButtonPanel/UpgradeButton");
+  p.click("UpgradePanel/PaintTabButton");
+  p.click("UpgradePanel/PaintTab/OriginalButton");
+  expect_colour(p.colour("Showroom/Vehicles/Pickup/Body"), kPickup);
+  p.click("UpgradePanel/DoneButton");
+  p.confirm_and_play();
+  expect_colour(p.colour("Vehicles/Car2/Body"), kPickup);
+  p.ok({{"op", "load"}, {"scene", "GamePlay"}});
+  p.step(3);
+  expect_colour(p.colour("Vehicles/Car2/Body"), kPickup);
   p.ok({{"op", "quit"}});
 }
 

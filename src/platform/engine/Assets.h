@@ -49,6 +49,11 @@ class Material : public Asset {
   Vec2 texture_scale{1, 1};
   bool unlit = false;
   float emission = 0;
+  // The colour and the content file the material was declared with (empty for materials
+  // made at run time), so a colour set later can be told from the authored one.
+  Color authored_color{1, 1, 1, 1};
+  std::string declared_in;
+  bool recoloured() const { return !declared_in.empty() && color != authored_color; }
   // Set on per-renderer copies: the shared material this one was copied from.
   std::shared_ptr<Material> copied_from;
 };

@@ -811,6 +811,8 @@ std::string Engine::activate_scene(std::unique_ptr<Scene> scene) {
   if (before_activation_) {
     if (std::string e = before_activation_(*scene); !e.empty()) return e;
   }
+  if (active_) materials_.remember(active_->assets());
+  materials_.recall(scene->assets());
   unload_active();
   active_ = std::move(scene);
   active_->live_ = true;

@@ -30,6 +30,7 @@
 #include "platform/engine/Describe.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/MaterialMemory.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Workers.h"
@@ -291,6 +292,7 @@ class Engine {
   std::optional<LoadView> given_view_;
   std::vector<std::function<void(Scene&)>> extension_factories_;
   std::function<std::string(Scene&)> before_activation_;
+  MaterialMemory materials_;
 
   // Every live component; and those enabled on active objects whose type has each
   // per-frame hook, sorted by (execution order, creation), so a frame walks only the

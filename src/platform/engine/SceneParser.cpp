@@ -571,6 +571,8 @@ class Parser {
       else
         fail(file, at, "unknown material key '" + k + "'");
     }
+    m->authored_color = m->color;
+    m->declared_in = file;
   }
 
   void clip(const std::string& name, const json& j, const std::string& file,
