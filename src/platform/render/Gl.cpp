@@ -97,6 +97,10 @@ bool RenderTarget::build_multisampled(int samples) {
   glGenRenderbuffers(1, &msaa_color_);
   glBindRenderbuffer(GL_RENDERBUFFER, msaa_color_);
   glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width_, height_);
+  // The driver may give more samples than asked (software GL has only 4).
+  GLint given = samples;
+  glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &given);
+  samples = std::max(samples, static_cast<int>(given));
   glGenRenderbuffers(1, &msaa_depth_);
   glBindRenderbuffer(GL_RENDERBUFFER, msaa_depth_);
   glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width_, height_);
