@@ -33,6 +33,10 @@ std::string GlWindow::video_driver() {
 
 std::string GlWindow::open(const Options& o) {
   if (o.samples != kAutoMsaa) return open_with(o, o.samples, o.hidden);
+#ifdef __EMSCRIPTEN__
+  // A browser draws on the GPU, and its page keeps one canvas: no asking first.
+  return open_with(o, 4, o.hidden);
+#endif
   // Which driver draws is known once there is a context: a plain hidden window asks it,
   // and is made again multisampled where samples are cheap (a software driver would
   // keep the first window's memory on top of the second's).
