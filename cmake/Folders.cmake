@@ -32,11 +32,19 @@ function(kb_folder name dir)
   else()
     add_library(${name} INTERFACE)
   endif()
+  # The library's include root holds its own folder alone (a link to it, at the path its
+  # headers are included by, e.g. "platform/engine/X.h"), so a file reaches the headers of
+  # its library and of the libraries it links, and no others.
+  string(REGEX REPLACE "^src/" "" include_path ${dir})
+  set(root ${CMAKE_BINARY_DIR}/include/${name})
+  get_filename_component(parent ${root}/${include_path} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${dir} ${root}/${include_path} SYMBOLIC)
   get_target_property(kind ${name} TYPE)
   if(kind STREQUAL "INTERFACE_LIBRARY")
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_include_directories(${name} INTERFACE ${root})
   else()
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_include_directories(${name} PUBLIC ${root})
   endif()
 endfunction()
 

@@ -1,14 +1,18 @@
 #pragma once
-// A headless engine for tests: every type registered, the repository's content folder,
-// an in-memory save file, and helpers to load scenes and step frames.
+// A headless engine for tests: the types of the libraries a test program tests, the
+// repository's content folder, an in-memory save file, and helpers to load scenes and step
+// frames. The test engine knows no library above the engine: each test program says what it
+// registers (program_types, defined once in its folder's ProgramTypes.cpp), so an engine test
+// that starts to need the game fails to link.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "app/RegisterAll.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PrefStore.h"
@@ -20,15 +24,26 @@ inline std::filesystem::path content_dir() {
   return std::filesystem::path(KB_SOURCE_DIR) / "content";
 }
 
+// What a test engine registers: each library's component types, lowest library first, and
+// what each installs into a new engine (physics worlds, ad networks).
+struct Registration {
+  std::vector<void (*)()> types;
+  std::vector<void (*)(kb::Engine&)> installs;
+};
+
+// The libraries this test program tests; its folder's ProgramTypes.cpp defines it.
+Registration program_types();
+
 class TestEngine {
  public:
-  explicit TestEngine(kb::Engine::Options options = {}) {
-    register_all_types();
+  explicit TestEngine(kb::Engine::Options options = {},
+                      const Registration& types = program_types()) {
+    register_once(types.types);
     kb::log::set_printing(false);
     kb::log::clear_captured();
     if (options.content_dir == "content") options.content_dir = content_dir();
     engine_ = std::make_unique<kb::Engine>(options);
-    install_all(*engine_);
+    for (auto install : types.installs) install(*engine_);
     kb::BuildIndex index = kb::read_build_index(options.content_dir);
     engine_->set_build_list(index.build, index.aliases);
   }
@@ -86,6 +101,13 @@ class TestEngine {
   }
 
  private:
+  // Type registrations are process-wide and some add hooks, so each runs once per program.
+  static void register_once(const std::vector<void (*)()>& registrations) {
+    static std::set<void (*)()> done;
+    for (auto r : registrations)
+      if (done.insert(r).second) r();
+  }
+
   std::unique_ptr<kb::Engine> engine_;
 };
 

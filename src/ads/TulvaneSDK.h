@@ -1,4 +1,8 @@
 #pragma once
+// kb_ads: the game's advertising (which network is asked for each ad, rewards, the
+// remove-ads flag, the ad test screens). It uses the ad network clients and the engine;
+// the gameplay, the showroom and the front end use it.
+//
 // The game's advertising component: one object for the whole run, reached through
 // TulvaneSDK::instance. It owns the clients of the two ad networks (primary: banner,
 // interstitial, rewarded video; video network: a skippable and a rewarded placement),

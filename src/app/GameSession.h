@@ -1,4 +1,9 @@
 #pragma once
+// kb_app, the top layer: the game as a program (start-up with every library registered,
+// the window runner, the automation driver, recording and replay). It uses every library;
+// the kerbside executable, the whole-game tests, the benchmarks and the fuzz targets use
+// it.
+//
 // The game this process runs: an engine with every type and system of the game, and
 // the log of its session. Start-up makes it; the driver's replay op puts a replayed
 // game in its place.

@@ -1,4 +1,8 @@
 #pragma once
+// kb_frontend: the screens around play (splash, main menu, levels, settings, loading,
+// daily calendar). It uses the state, the ads, the vehicle kit, the tweens and the
+// engine; only the app uses it.
+//
 // The main menu, laid over the showroom: coin balance, start, watch-and-earn, the quit
 // dialog with its interstitial, the daily calendar's rewards, rate-us and more-apps, and
 // the menu's settings panel (music, sound, volumes, hand drive, control style).

@@ -1,4 +1,8 @@
 #pragma once
+// kb_gameplay: playing a level (start, countdown, finish and failure, the player's car,
+// the in-level controls). It uses the state, the ads, the vehicle kit and the engine;
+// only the app uses it.
+//
 // The level manager of a gameplay scene: start sequence, countdown and read-outs, the two
 // end paths, the in-level commands and the level's settings handlers.
 #include <string>

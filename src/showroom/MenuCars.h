@@ -1,4 +1,7 @@
 #pragma once
+// kb_showroom: choosing, buying, tuning and painting vehicles. It uses the state, the ads,
+// the vehicle kit and the engine; only the app uses it.
+//
 // The showroom: browsing the vehicles one at a time, buying them with coins, confirming one
 // for play, the tuning panel with its suspension and speed sliders, and the paint shop.
 #include <string>

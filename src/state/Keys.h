@@ -1,4 +1,7 @@
 #pragma once
+// kb_state: what the game stores, named once (the save file's keys and the coin balance's
+// arithmetic). It uses no other library, so every game library can use it.
+//
 // Every key the game keeps in the preference store, spelled exactly as stored, and the small
 // codes stored under them. Keys are case-sensitive: names that differ by one letter or by case
 // are different entries (Coin / Coins, CurrentLevel / Currentlevel).

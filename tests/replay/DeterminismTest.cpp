@@ -10,6 +10,7 @@
 #include "app/ContentHash.h"
 #include "app/GameSession.h"
 #include "app/KerbsideProcess.h"
+#include "app/RegisterAll.h"
 #include "app/Replay.h"
 #include "app/SessionOps.h"
 #include "platform/engine/Application.h"

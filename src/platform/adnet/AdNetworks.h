@@ -1,4 +1,8 @@
 #pragma once
+// kb_adnet: the clients of the two simulated ad networks (the primary one raises its events
+// on its own thread), so ads can be asked for without a real network. It uses the engine
+// only; the game's ads library uses it.
+//
 // The ad network clients of the running engine.
 #include "platform/adnet/PrimaryAdNetwork.h"
 #include "platform/adnet/SimulatedAdNetworks.h"

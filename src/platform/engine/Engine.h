@@ -1,4 +1,9 @@
 #pragma once
+// kb_engine, the bottom layer: everything a game is made of that is not this game (scenes
+// and objects, the frame, the save file, input, UI, the log). It uses only outside
+// libraries (SDL2, SQLite, nlohmann/json, spdlog); every other library but the state, which
+// needs nothing, builds on it.
+//
 // The engine: scenes, objects, the frame order, time, delayed calls, routines, and the
 // services components reach (store, input, UI, application).
 //

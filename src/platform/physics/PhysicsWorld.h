@@ -1,4 +1,8 @@
 #pragma once
+// kb_physics: rigid bodies, colliders and contacts, so the engine's objects collide. It
+// uses the engine and Bullet; the vehicle kit builds on it, and the game reaches it through
+// the vehicle kit.
+//
 // One Bullet world per scene. Components register while enabled; the world builds and
 // rebuilds bodies lazily before each step (and whenever asked), follows moves made by
 // code, steps once per fixed step, writes poses back and reports contact begins and

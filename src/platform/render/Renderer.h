@@ -1,4 +1,9 @@
 #pragma once
+// kb_render: showing the engine's scenes and playing their sounds (GL ES 3.0 drawing, the
+// window, fonts, textures, the mixer, offscreen pictures). It uses the engine, GL ES and
+// SDL2, and nothing of the game; only the app uses it, so every other library runs
+// headless.
+//
 // Draws the engine's live scenes: the mirror cameras into their textures, the main
 // camera's view of the world, the UI and the ads on top. Needs a current GL ES 3.0
 // context; the windowed runner and the offscreen screenshot both use it.

@@ -1,4 +1,7 @@
 #pragma once
+// kb_tween: animating UI values over game time. It uses the engine only; the front end
+// uses it.
+//
 // Tweens of UI values over scaled game time, on tweeny: a tween animates a UI image's fill
 // amount from its value when the tween is made to an end value over a duration (linear,
 // no delay) and may run an action once when it completes. Tweens advance in step 7 of the frame,

@@ -1,4 +1,8 @@
 #pragma once
+// kb_vehicle, the vehicle kit: driving a car on physics (the car, its controls, the chase
+// camera, the autopilot and its racing line). It uses physics and the engine; the
+// gameplay, the showroom and the front end use it.
+//
 // A car: the object's rigid body as chassis and a Bullet raycast vehicle with four
 // wheels (front left, front right, rear left, rear right). Inputs come from the touch
 // controls (or tests) through the *_input fields, from the keyboard, or from a pilot

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gameplay/DriverPipe.h"
-#include "state/TempDir.h"
+#include "TempDir.h"
 
 namespace {
 

@@ -172,21 +172,6 @@ TEST_F(WorldRender, OnlyWhatTheViewCanShowIsDrawn) {
   EXPECT_EQ(stats().instances, 3);
 }
 
-TEST_F(WorldRender, SceneWithOnlyAChaseCameraIsSeenFromIt) {
-  kbtest::TestEngine t;
-  ASSERT_EQ(t.load_text(R"({"objects": [
-      {"name": "Main Camera", "position": [0, 3, -7], "components": [{"type": "ChaseCamera"}]}]})"),
-            "");
-  t.step(3);
-  kb::GameObject* view = kb::Camera::main_view();
-  ASSERT_NE(view, nullptr);
-  EXPECT_EQ(view->name(), "Main Camera");
-  kb::render::Pixels p = shoot(t.engine());
-  EXPECT_EQ(stats().views, 1);
-  Rgb top = pixel(p, 640, 5);
-  EXPECT_GT(top.b, 150) << "the sky, not the empty screen: " << top;
-}
-
 TEST_F(WorldRender, ResizedViewKeepsTheCameraCentreAndWidensTheView) {
   kbtest::TestEngine t;
   ASSERT_EQ(t.load_text(kWorld), "");

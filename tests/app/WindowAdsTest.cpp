@@ -4,11 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "RenderFixture.h"
 #include "ads/TulvaneSDK.h"
 #include "app/WindowAds.h"
 #include "platform/adnet/AdNetworks.h"
 #include "platform/engine/AdOverlay.h"
+#include "render/RenderFixture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <sstream>
 
-#include "Probe.h"
 #include "TestEngine.h"
+#include "engine/Probe.h"
 #include "platform/engine/Camera.h"
 #include "platform/render/AudioMixer.h"
 

@@ -8,7 +8,7 @@
 
 #include "Probe.h"
 #include "TestEngine.h"
-#include "state/TempDir.h"
+#include "TempDir.h"
 
 using kb::test::write_bytes;
 using kbtest::Probe;

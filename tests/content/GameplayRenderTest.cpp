@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <set>
 
-#include "RenderFixture.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/MeshRenderer.h"
 #include "platform/engine/PrefStore.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleSceneManager.h"
+#include "render/RenderFixture.h"
 
 namespace {
 
