@@ -18,17 +18,26 @@ namespace {
 
 constexpr double kFrameBudgetMs = 1000.0 / 120;
 
+kb::render::Offscreen* open_offscreen(int samples) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  auto* off = new kb::render::Offscreen();
+  if (!off->open(rig::content(), 1280, 720, samples).empty()) {
+    delete off;
+    return nullptr;
+  }
+  return off;
+}
+
+// The picture as the game draws it here (multisampled or not, as the driver suits).
 kb::render::Offscreen* offscreen() {
-  static kb::render::Offscreen* o = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    auto* off = new kb::render::Offscreen();
-    if (!off->open(rig::content()).empty()) {
-      delete off;
-      return static_cast<kb::render::Offscreen*>(nullptr);
-    }
-    return off;
-  }();
+  static kb::render::Offscreen* o = open_offscreen(kb::render::kAutoMsaa);
+  return o;
+}
+
+// The same multisampled 4x, what a GPU gets: its cost on this machine.
+kb::render::Offscreen* offscreen_msaa4() {
+  static kb::render::Offscreen* o = open_offscreen(4);
   return o;
 }
 
@@ -40,8 +49,7 @@ double percentile(std::vector<double> v, double p) {
 }
 
 // A fixed number of frames per run, so each run's 95th percentile has the same footing.
-void BM_WindowFrameLargestLevel(benchmark::State& state) {
-  kb::render::Offscreen* off = offscreen();
+void window_frame(benchmark::State& state, kb::render::Offscreen* off) {
   if (!off) return state.SkipWithError("no offscreen GL context");
   auto engine = rig::make_engine();
   int level = rig::largest_level(*engine);
@@ -75,6 +83,7 @@ void BM_WindowFrameLargestLevel(benchmark::State& state) {
   state.counters["median_ms"] = percentile(ms, 0.5);
   state.counters["over_budget_pct"] = 100.0 * static_cast<double>(over) / ms.size();
   state.counters["level"] = level;
+  state.counters["samples"] = off->samples();
   const auto& s = off->renderer().stats();
   state.counters["draw_calls"] = s.draw_calls;
   kb::render::GpuMemory gpu = off->gpu_memory();
@@ -84,7 +93,15 @@ void BM_WindowFrameLargestLevel(benchmark::State& state) {
   state.counters["gpu_targets_kib"] = gpu.targets / kKiB;
   state.counters["gpu_buffers_kib"] = gpu.buffers / kKiB;
 }
+void BM_WindowFrameLargestLevel(benchmark::State& state) { window_frame(state, offscreen()); }
+void BM_WindowFrameLargestLevelMsaa4(benchmark::State& state) {
+  window_frame(state, offscreen_msaa4());
+}
 BENCHMARK(BM_WindowFrameLargestLevel)
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFrameLargestLevelMsaa4)
     ->Iterations(600)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config python3
   libsdl2-dev libbullet-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libtweeny-dev libstb-dev
-  libdeflate-dev libspdlog-dev libfmt-dev libcli11-dev libgles-dev libegl-dev libgl-dev libgl1-mesa-dri
+  zlib1g-dev libspdlog-dev libfmt-dev libcli11-dev libgles-dev libegl-dev libgl-dev libgl1-mesa-dri
   fonts-dejavu-core xvfb xauth xdotool mesa-utils libgtest-dev libgmock-dev googletest libbenchmark-dev
 )
 

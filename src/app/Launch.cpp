@@ -67,6 +67,7 @@ int launch(const LaunchOptions& o) {
     engine.app().set_launch_urls(true);
     WindowOptions window;
     window.fps = o.fps;
+    window.msaa = o.msaa;
     code = run_window(engine, window);
   }
   end_game();

@@ -20,6 +20,7 @@ struct LaunchOptions {
   bool frames_given = false;
   double dt = 1.0 / 60.0;
   double fps = 0;            // window frame limit without a vertical sync; 0: the display's rate
+  int msaa = -1;             // window samples a pixel; -1: 4 on a GPU, none under software GL
   std::string record;        // a recording of the whole session into this file
   std::string replay;        // replay this recording instead of playing
   bool watch = false;        // show the replay in a window

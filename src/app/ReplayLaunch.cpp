@@ -80,6 +80,7 @@ int launch_replay(const LaunchOptions& o, const std::string& content_dir) {
   if (o.watch) {
     WindowOptions wo;
     wo.replay = [&] { return pacer.run_due(); };
+    wo.msaa = o.msaa;
     if (int code = run_window(*engine, wo); code != 0) return code;
   } else {
     while (pacer.run_due()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

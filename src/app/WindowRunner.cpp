@@ -106,6 +106,7 @@ int WindowSession::open() {
   wo.width = o_.width;
   wo.height = o_.height;
   wo.vsync = o_.vsync;
+  wo.samples = o_.msaa;
   if (std::string e = window_.open(wo); !e.empty()) return no_window(e);
   if (!asked_for_driver_ && (render::GlWindow::video_driver() == "offscreen" ||
                              render::GlWindow::video_driver() == "dummy"))

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/render/GlWindow.h"
+
 namespace kb {
 class Engine;
 }
@@ -16,6 +18,8 @@ struct WindowOptions {
   bool vsync = true;
   double fps = 0;  // the frame limiter's rate without a vertical sync; 0: the display's, or 60
   bool sound = true;
+  // Samples a pixel (0, 2 or 4), or as the driver suits.
+  int msaa = render::kAutoMsaa;
   int max_frames = 0;  // 0: until the game quits or the window closes
   // Where F12 writes kerbside-<time>.png and F9 kerbside-<time>.kbrec.
   std::string screenshot_dir = ".";

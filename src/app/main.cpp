@@ -27,6 +27,10 @@ int main(int argc, char** argv) {
                  "Window: frames a second where there is no vertical sync (default: the "
                  "display's rate, else 60)")
       ->check(CLI::Range(10.0, 1000.0));
+  cli.add_option("--msaa", o.msaa,
+                 "Window: samples a pixel for smooth edges, 0, 2 or 4 (default: 4 on a GPU, "
+                 "0 under software GL, where they cost more than the rest of the frame)")
+      ->check(CLI::IsMember({0, 2, 4}));
   cli.add_option("--record", o.record, "Record the session into this file");
   auto* replay = cli.add_option("--replay", o.replay, "Replay a recording and check it")
                      ->excludes("--record")

@@ -5,8 +5,13 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
 
 #include "app/KerbsideProcess.h"
+#include "platform/render/ParallelDeflate.h"
+#if KB_PARALLEL_PNG
+#include <zlib.h>
+#endif
 
 namespace {
 
@@ -107,5 +112,38 @@ TEST(DriverScreenshot, ShowsTheAdsOnScreenAsThePlayerWouldSeeThem) {
   EXPECT_GT(badge[1], 150);
   EXPECT_LT(badge[2], 80);
 }
+
+#if KB_PARALLEL_PNG
+// Strips deflated apart must join into one stream that zlib inflates to the input, with
+// the right checksum: flat and noisy data, one strip and several, sizes that do not
+// divide evenly, and nothing at all.
+TEST(DeflateInStrips, JoinIntoOneStreamThatInflatesToTheInput) {
+  struct Case {
+    size_t length;
+    bool noise;
+    int strips;
+  };
+  for (Case c : {Case{0, false, 4}, Case{1, true, 4}, Case{100000, false, 4},
+                 Case{3 * 256 * 1024 + 7, true, 4}, Case{2764800, false, 4}, Case{2764800, true, 1},
+                 Case{1 << 22, true, 16}}) {
+    SCOPED_TRACE(std::to_string(c.length) + (c.noise ? " noisy" : " flat") + " bytes, " +
+                 std::to_string(c.strips) + " strips");
+    std::vector<unsigned char> in(c.length);
+    std::mt19937 rng(7);
+    for (size_t i = 0; i < in.size(); ++i)
+      in[i] = c.noise ? static_cast<unsigned char>(rng()) : static_cast<unsigned char>(i / 5000);
+    size_t n = 0;
+    unsigned char* out = kb::render::deflate_in_strips(in.data(), in.size(), n, 2, c.strips);
+    ASSERT_NE(out, nullptr);
+    std::vector<unsigned char> back(in.size() + 1);
+    uLongf back_length = back.size();
+    int r = uncompress(back.data(), &back_length, out, n);
+    std::free(out);
+    ASSERT_EQ(r, Z_OK) << "a stream zlib reads, its checksum included";
+    back.resize(back_length);
+    EXPECT_TRUE(back == in);
+  }
+}
+#endif
 
 }  // namespace

@@ -170,4 +170,31 @@ TEST(Contracts, MainThreadEntryPointsRefuseAnotherThreadWhileTheEngineRuns) {
 #endif
 }
 
+// A pose set to where the object already stands is no move for it or its children; any
+// other pose is, the rotation compared once normalized.
+TEST_F(Lifecycle, APoseSetWhereTheObjectStandsIsNoMove) {
+  ASSERT_EQ(t.load_text(R"({"objects": [
+    {"name": "Wheel", "position": [1, 0, 2], "children": [{"name": "Rim"}]}]})"),
+            "");
+  kb::GameObject* wheel = t.find("Wheel");
+  kb::GameObject* rim = t.find("Wheel/Rim");
+  ASSERT_TRUE(wheel && rim);
+  const kb::Quat turned = kb::Quat::axis_angle({1, 0, 0}, 0.5f);
+  struct Case {
+    kb::Vec3 position;
+    kb::Quat rotation;
+    bool moves;
+  };
+  for (Case c :
+       {Case{{1, 0, 2}, kb::Quat(), false}, Case{{1, 0, 2.001f}, kb::Quat(), true},
+        Case{{1, 0, 2.001f}, turned, true}, Case{{1, 0, 2.001f}, turned, false},
+        Case{{1, 0, 2.001f}, {turned.x * 2, turned.y * 2, turned.z * 2, turned.w * 2}, false}}) {
+    uint32_t before = wheel->pose_version(), child_before = rim->pose_version();
+    wheel->set_local_pose(c.position, c.rotation);
+    EXPECT_EQ(wheel->pose_version() != before, c.moves);
+    EXPECT_EQ(rim->pose_version() != child_before, c.moves);
+    EXPECT_EQ(wheel->local_position(), c.position);
+  }
+}
+
 }  // namespace

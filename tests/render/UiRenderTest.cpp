@@ -221,9 +221,9 @@ TEST_F(UiRender, MirrorRendersTheSizeItShowsOnlyWhileShown) {
     shoot(t.engine(), w, h);
     return offscreen_->renderer().gpu_memory().targets;
   };
-  auto target_bytes = [](int w, int h) {
+  auto target_bytes = [&](int w, int h) {
     kb::render::RenderTarget rt;
-    rt.resize(w, h, kb::render::Renderer::kSamples);
+    rt.resize(w, h, offscreen_->renderer().mirror_samples());
     return rt.memory_bytes();
   };
   EXPECT_EQ(mirror_bytes(1280, 720), target_bytes(400, 100));   // shown 400 x 150

@@ -190,8 +190,9 @@ TEST_F(WorldRender, ResizedViewKeepsTheCameraCentreAndWidensTheView) {
 namespace {
 
 // A white unlit slab turned 20 degrees on a black background: a multisampled picture
-// blends the pixels its slanted edges cross, a plain one has only black and white.
-TEST_F(WorldRender, SlantedEdgesAreSmoothed) {
+// blends the pixels its slanted edges cross, a plain one has only black and white. Left
+// to the driver, a picture is multisampled on a GPU and plain under software GL.
+TEST_F(WorldRender, SlantedEdgesAreSmoothedWhenMultisampled) {
   kbtest::TestEngine t;
   ASSERT_EQ(t.load_text(R"({
     "assets": {"materials": {"Lamp": {"color": [1, 1, 1, 1], "unlit": true}}},
@@ -202,16 +203,29 @@ TEST_F(WorldRender, SlantedEdgesAreSmoothed) {
         {"type": "MeshRenderer", "material": "Lamp", "cast_shadow": false}]}]})"),
             "");
   t.step();
-  kb::render::Pixels p = shoot(t.engine(), 320, 180);
-  int blended = 0, white = 0;
-  for (int y = 0; y < p.height; ++y)
-    for (int x = 0; x < p.width; ++x) {
-      int b = kbtest::brightness(pixel(p, x, y));
-      blended += b > 60 && b < 700;
-      white += b >= 700;
+  for (int asked : {4, 0, kb::render::kAutoMsaa}) {
+    SCOPED_TRACE("samples asked: " + std::to_string(asked));
+    kb::render::Offscreen off;
+    ASSERT_EQ(off.open(kbtest::content_dir(), 320, 180, asked), "");
+    if (asked == kb::render::kAutoMsaa) {
+      EXPECT_EQ(off.samples(), kb::render::is_software_gl() ? 1 : 4);
     }
-  ASSERT_GT(white, 2000) << "the slab is in view";
-  EXPECT_GT(blended, 80) << "its edges are anti-aliased";
+    off.render(t.engine());
+    kb::render::Pixels p = off.read();
+    int blended = 0, white = 0;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        int b = kbtest::brightness(pixel(p, x, y));
+        blended += b > 60 && b < 700;
+        white += b >= 700;
+      }
+    ASSERT_GT(white, 2000) << "the slab is in view";
+    if (off.samples() > 1) {
+      EXPECT_GT(blended, 80) << "its edges are anti-aliased";
+    } else {
+      EXPECT_EQ(blended, 0) << "a plain picture has hard edges";
+    }
+  }
 }
 
 }  // namespace

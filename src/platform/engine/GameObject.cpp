@@ -100,8 +100,12 @@ void GameObject::set_local_rotation(Quat q) {
   bump_pose();
 }
 void GameObject::set_local_pose(Vec3 p, Quat q) {
+  q = q.normalized();
+  // Placed each frame where it already stands (a wheel at rest): nothing moved, and its
+  // watchers and children need not hear of it.
+  if (p == position_ && q == rotation_) return;
   position_ = p;
-  rotation_ = q.normalized();
+  rotation_ = q;
   bump_pose();
 }
 void GameObject::set_local_scale(Vec3 s) {

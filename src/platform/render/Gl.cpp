@@ -76,6 +76,17 @@ int supported_samples(int wanted) {
   return std::max(1, std::min(wanted, static_cast<int>(most)));
 }
 
+bool is_software_gl() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!name) return false;
+  std::string renderer = name;
+  for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+    if (renderer.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+int auto_samples() { return is_software_gl() ? 1 : 4; }
+
 size_t RenderTarget::memory_bytes() const {
   // RGBA8 colour and 24-bit depth with 8-bit stencil: four bytes each per sample.
   size_t pixels = static_cast<size_t>(width_) * height_;
@@ -86,6 +97,10 @@ bool RenderTarget::build_multisampled(int samples) {
   glGenRenderbuffers(1, &msaa_color_);
   glBindRenderbuffer(GL_RENDERBUFFER, msaa_color_);
   glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width_, height_);
+  // The driver may give more samples than asked (software GL has only 4).
+  GLint given = samples;
+  glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &given);
+  samples = std::max(samples, static_cast<int>(given));
   glGenRenderbuffers(1, &msaa_depth_);
   glBindRenderbuffer(GL_RENDERBUFFER, msaa_depth_);
   glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width_, height_);

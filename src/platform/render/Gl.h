@@ -48,5 +48,9 @@ class RenderTarget {
 
 // Samples for multisampled targets: up to `wanted`, as many as the driver allows.
 int supported_samples(int wanted);
+// The current context draws on the CPU (llvmpipe, softpipe, SwiftShader).
+bool is_software_gl();
+// Samples a pixel for kAutoMsaa in the current context: 4 on a GPU, none in software.
+int auto_samples();
 
 }  // namespace kb::render

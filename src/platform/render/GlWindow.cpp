@@ -32,6 +32,21 @@ std::string GlWindow::video_driver() {
 }
 
 std::string GlWindow::open(const Options& o) {
+  if (o.samples != kAutoMsaa) return open_with(o, o.samples, o.hidden);
+#ifdef __EMSCRIPTEN__
+  // A browser draws on the GPU, and its page keeps one canvas: no asking first.
+  return open_with(o, 4, o.hidden);
+#endif
+  // Which driver draws is known once there is a context: a plain hidden window asks it,
+  // and is made again multisampled where samples are cheap (a software driver would
+  // keep the first window's memory on top of the second's).
+  if (std::string e = open_with(o, 1, true); !e.empty()) return e;
+  if (int samples = auto_samples(); samples > 1) return open_with(o, samples, o.hidden);
+  if (!o.hidden) SDL_ShowWindow(window_);
+  return {};
+}
+
+std::string GlWindow::open_with(const Options& o, int wanted, bool hidden) {
   close();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no video: ") + SDL_GetError();
   video_inited_ = true;
@@ -42,12 +57,12 @@ std::string GlWindow::open(const Options& o) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
+  if (hidden) flags |= SDL_WINDOW_HIDDEN;
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
   // Multisampled where the driver has it, plain where it refuses the window or context.
   std::string error;
-  std::vector<int> tries = {std::max(1, o.samples)};
-  if (o.samples > 1) tries.push_back(1);
+  std::vector<int> tries = {std::max(1, wanted)};
+  if (wanted > 1) tries.push_back(1);
   for (int samples : tries) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);

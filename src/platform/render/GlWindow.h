@@ -8,6 +8,11 @@ struct SDL_Window;
 
 namespace kb::render {
 
+// Samples a pixel of the game's picture unless asked otherwise: 4 where GL runs on a GPU,
+// none under a software driver. There 4x multisampling (its only count: 2x costs the
+// same) takes more than the rest of the frame and 30 MB at 1280 x 720.
+inline constexpr int kAutoMsaa = -1;
+
 class GlWindow {
  public:
   struct Options {
@@ -17,8 +22,8 @@ class GlWindow {
     bool resizable = true;
     bool vsync = true;
     // Multisampling of the window's picture (smooth edges); without it where the driver
-    // has none.
-    int samples = 4;
+    // has none. kAutoMsaa: as the driver suits.
+    int samples = kAutoMsaa;
   };
 
   GlWindow() = default;
@@ -46,6 +51,8 @@ class GlWindow {
   int samples() const { return samples_; }
 
  private:
+  std::string open_with(const Options& options, int samples, bool hidden);
+
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool video_inited_ = false;

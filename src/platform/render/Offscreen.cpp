@@ -12,7 +12,8 @@ Offscreen::~Offscreen() {
   target_.release();
 }
 
-std::string Offscreen::open(const std::filesystem::path& content_dir, int width, int height) {
+std::string Offscreen::open(const std::filesystem::path& content_dir, int width, int height,
+                            int samples) {
   prefer_offscreen_without_display();
   GlWindow::Options o;
   o.width = width;
@@ -30,12 +31,13 @@ std::string Offscreen::open(const std::filesystem::path& content_dir, int width,
   }
   width_ = width;
   height_ = height;
+  samples_ = samples == kAutoMsaa ? auto_samples() : std::max(1, samples);
   return {};
 }
 
 void Offscreen::render(const Engine& engine, int width, int height) {
   window_.make_current();
-  if (!target_.resize(width, height, Renderer::kSamples)) return;
+  if (!target_.resize(width, height, samples_)) return;
   width_ = width;
   height_ = height;
   renderer_->render(engine, width, height, target_.framebuffer());

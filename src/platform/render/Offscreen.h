@@ -17,7 +17,10 @@ class Offscreen {
   Offscreen() = default;
   ~Offscreen();
   // Empty on success, else why there is no GL context.
-  std::string open(const std::filesystem::path& content_dir, int width = 1280, int height = 720);
+  // `samples`: the picture's multisampling (kAutoMsaa: as the driver suits).
+  std::string open(const std::filesystem::path& content_dir, int width = 1280, int height = 720,
+                   int samples = kAutoMsaa);
+  int samples() const { return samples_; }
   bool is_open() const { return renderer_ != nullptr; }
   // Renders the engine's scenes at this size (the target grows or shrinks to it).
   void render(const Engine& engine, int width, int height);
@@ -35,6 +38,7 @@ class Offscreen {
   RenderTarget target_;
   std::unique_ptr<Renderer> renderer_;
   int width_ = 0, height_ = 0;
+  int samples_ = 1;
 };
 
 // Screenshots: while a window is open it answers with its last frame; otherwise the

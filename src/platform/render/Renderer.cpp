@@ -21,7 +21,10 @@ Renderer::Renderer(std::filesystem::path content_dir) : textures_(std::move(cont
 
 Renderer::~Renderer() = default;
 
-bool Renderer::init() { return world_.init() && ui_.init(); }
+bool Renderer::init() {
+  mirror_samples_ = auto_samples();
+  return world_.init() && ui_.init();
+}
 
 uint32_t Renderer::camera_feed(const GameObject& object, const Rect& drawn, UvRect& uv) {
   const Camera* cam = object.get_component<Camera>();
@@ -36,7 +39,7 @@ uint32_t Renderer::camera_feed(const GameObject& object, const Rect& drawn, UvRe
       return std::clamp(static_cast<int>(std::lround(std::min(shown, most))), 1, 4096);
     };
     if (!slot.target->resize(fit(drawn.w * ui_scale_, cam->texture_size.x),
-                             fit(drawn.h * ui_scale_, cam->texture_size.y), kSamples))
+                             fit(drawn.h * ui_scale_, cam->texture_size.y), mirror_samples_))
       return 0;
     slot.frame = frames_;
   }

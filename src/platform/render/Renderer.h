@@ -49,8 +49,9 @@ class Renderer {
   Pixels read_frame() const;
   // The last frame was drawn multisampled and now lies resolved in this framebuffer.
   void frame_resolved_into(GLuint framebuffer) { last_target_ = framebuffer; }
-  // Samples of the multisampled targets it draws mirrors into (and offscreen frames).
-  static constexpr int kSamples = 4;
+  // Samples a pixel of the targets it draws mirrors into: 4 on a GPU, none under software
+  // GL, where multisampling costs more than the drawing (set by init()).
+  int mirror_samples() const { return mirror_samples_; }
   // Writes the last rendered frame as a PNG; false (with a log line) when it cannot.
   bool save_screenshot(const std::string& path);
 
@@ -71,6 +72,7 @@ class Renderer {
     uint64_t frame = 0;  // the last frame that showed it
   };
   std::unordered_map<uint32_t, Mirror> mirrors_;
+  int mirror_samples_ = 1;
   float ui_scale_ = 1;  // window pixels per reference pixel, this frame
   RenderStats stats_;
   GLuint last_target_ = 0;

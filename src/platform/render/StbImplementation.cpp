@@ -1,37 +1,27 @@
 // The one place the stb libraries' implementations are compiled. Where the platform has
-// libdeflate (not the web page), PNGs are deflated by it.
-#if KB_LIBDEFLATE
-#include <libdeflate.h>
+// threads and zlib (not the web page), PNGs are deflated in strips at once.
+#if KB_PARALLEL_PNG
+#include <algorithm>
+#include <thread>
 
-#include <cstdlib>
+#include "platform/render/ParallelDeflate.h"
 
 namespace {
 
-// PNGs are deflated by libdeflate at a fast level: stb's own compressor takes several
-// times as long over a screenshot, for a file only a little smaller.
+// PNGs are deflated at a fast level, in strips on up to four threads: stb's own
+// compressor takes several times as long over a screenshot, for a file only a little
+// smaller.
 constexpr int kPngDeflateLevel = 2;
-
-// One compressor per thread, kept: making one is a fair part of deflating a screenshot.
-struct Compressor {
-  libdeflate_compressor* c = libdeflate_alloc_compressor(kPngDeflateLevel);
-  ~Compressor() {
-    if (c) libdeflate_free_compressor(c);
-  }
-};
+constexpr unsigned kMostThreads = 4;
 
 unsigned char* deflate_for_png(unsigned char* data, int length, int* out_length, int) {
-  thread_local Compressor compressor;
-  libdeflate_compressor* c = compressor.c;
-  if (!c) return nullptr;
-  size_t bound = libdeflate_zlib_compress_bound(c, static_cast<size_t>(length));
-  auto* out = static_cast<unsigned char*>(std::malloc(bound));  // stb frees it
-  size_t n = out ? libdeflate_zlib_compress(c, data, static_cast<size_t>(length), out, bound) : 0;
-  if (n == 0) {
-    std::free(out);
-    return nullptr;
-  }
-  *out_length = static_cast<int>(n);
-  return out;
+  static const int threads =
+      static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads));
+  size_t n = 0;
+  unsigned char* out = kb::render::deflate_in_strips(data, static_cast<size_t>(length), n,
+                                                     kPngDeflateLevel, threads);
+  if (out) *out_length = static_cast<int>(n);
+  return out;  // stb frees it
 }
 
 }  // namespace

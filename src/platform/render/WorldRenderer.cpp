@@ -142,19 +142,6 @@ out vec4 o_color;
 void main() { o_color = vec4(v_color, 1.0); }
 )";
 
-struct Uniforms {
-  GLint view_proj, tex, to_light, light_color, ambient, camera, fog, fog_color;
-};
-struct ShadowUniforms {
-  GLint view_proj, flatten, strength, camera, fog;
-};
-struct SkyUniforms {
-  GLint right, up, forward, tan, horizon, top;
-};
-Uniforms g_lit, g_plain;
-ShadowUniforms g_shadow;
-SkyUniforms g_sky;
-
 uint64_t batch_key(int mesh, GLuint texture, uint8_t flags) {
   return (uint64_t(texture) << 32) | (uint64_t(uint32_t(mesh)) << 8) | flags;
 }
@@ -206,21 +193,21 @@ bool WorldRenderer::init() {
   sky_ = link_program("sky", kSkyVs, kSkyFs);
   if (!lit_ || !plain_ || !shadow_ || !sky_) return false;
   auto lit_uniforms = [](GLuint p) {
-    return Uniforms{
+    return LitUniforms{
         glGetUniformLocation(p, "u_view_proj"), glGetUniformLocation(p, "u_tex"),
         glGetUniformLocation(p, "u_to_light"),  glGetUniformLocation(p, "u_light_color"),
         glGetUniformLocation(p, "u_ambient"),   glGetUniformLocation(p, "u_camera"),
         glGetUniformLocation(p, "u_fog"),       glGetUniformLocation(p, "u_fog_color")};
   };
-  g_lit = lit_uniforms(lit_);
-  g_plain = lit_uniforms(plain_);
-  g_shadow = {glGetUniformLocation(shadow_, "u_view_proj"),
-              glGetUniformLocation(shadow_, "u_flatten"),
-              glGetUniformLocation(shadow_, "u_strength"),
-              glGetUniformLocation(shadow_, "u_camera"), glGetUniformLocation(shadow_, "u_fog")};
-  g_sky = {glGetUniformLocation(sky_, "u_right"),   glGetUniformLocation(sky_, "u_up"),
-           glGetUniformLocation(sky_, "u_forward"), glGetUniformLocation(sky_, "u_tan"),
-           glGetUniformLocation(sky_, "u_horizon"), glGetUniformLocation(sky_, "u_top")};
+  lit_u_ = lit_uniforms(lit_);
+  plain_u_ = lit_uniforms(plain_);
+  shadow_u_ = {glGetUniformLocation(shadow_, "u_view_proj"),
+               glGetUniformLocation(shadow_, "u_flatten"),
+               glGetUniformLocation(shadow_, "u_strength"),
+               glGetUniformLocation(shadow_, "u_camera"), glGetUniformLocation(shadow_, "u_fog")};
+  sky_u_ = {glGetUniformLocation(sky_, "u_right"),   glGetUniformLocation(sky_, "u_up"),
+            glGetUniformLocation(sky_, "u_forward"), glGetUniformLocation(sky_, "u_tan"),
+            glGetUniformLocation(sky_, "u_horizon"), glGetUniformLocation(sky_, "u_top")};
 
   glGenBuffers(1, &instance_vbo_);
   glGenVertexArrays(1, &empty_vao_);
@@ -497,12 +484,12 @@ void WorldRenderer::draw_sky(const ViewSetup& v, float aspect, RenderStats& stat
   Vec3 r = v.rotation.rotate({1, 0, 0}), u = v.rotation.rotate({0, 1, 0}),
        f = v.rotation.rotate({0, 0, 1});
   float t = std::tan(v.fov * kDegToRad * 0.5f);
-  glUniform3f(g_sky.right, r.x, r.y, r.z);
-  glUniform3f(g_sky.up, u.x, u.y, u.z);
-  glUniform3f(g_sky.forward, f.x, f.y, f.z);
-  glUniform2f(g_sky.tan, t * aspect, t);
-  glUniform3f(g_sky.horizon, v.background.r, v.background.g, v.background.b);
-  glUniform3f(g_sky.top, v.sky_top.r, v.sky_top.g, v.sky_top.b);
+  glUniform3f(sky_u_.right, r.x, r.y, r.z);
+  glUniform3f(sky_u_.up, u.x, u.y, u.z);
+  glUniform3f(sky_u_.forward, f.x, f.y, f.z);
+  glUniform2f(sky_u_.tan, t * aspect, t);
+  glUniform3f(sky_u_.horizon, v.background.r, v.background.g, v.background.b);
+  glUniform3f(sky_u_.top, v.sky_top.r, v.sky_top.g, v.sky_top.b);
   glBindVertexArray(empty_vao_);
   glDrawArrays(GL_TRIANGLES, 0, 6 * kSkyColumns * kSkyRows);
   ++stats.draw_calls;
@@ -510,7 +497,7 @@ void WorldRenderer::draw_sky(const ViewSetup& v, float aspect, RenderStats& stat
 
 void WorldRenderer::draw_batches(bool transparent, const Mat4& vp, const ViewSetup& v,
                                  RenderStats& stats) {
-  for (auto [program, u] : {std::pair{lit_, g_lit}, std::pair{plain_, g_plain}}) {
+  for (auto [program, u] : {std::pair{lit_, lit_u_}, std::pair{plain_, plain_u_}}) {
     glUseProgram(program);
     glUniformMatrix4fv(u.view_proj, 1, GL_FALSE, vp.m);
     glUniform1i(u.tex, 0);
@@ -546,11 +533,11 @@ void WorldRenderer::draw_shadows(const Mat4& vp, const ViewSetup& v, RenderStats
   if (light_.shadow_strength <= 0 || light_.direction.y > -0.05f) return;
   glUseProgram(shadow_);
   Mat4 flatten = Mat4::ground_projection(light_.direction, light_.shadow_height + 0.02f);
-  glUniformMatrix4fv(g_shadow.view_proj, 1, GL_FALSE, vp.m);
-  glUniformMatrix4fv(g_shadow.flatten, 1, GL_FALSE, flatten.m);
-  glUniform1f(g_shadow.strength, std::min(light_.shadow_strength, 1.0f));
-  glUniform3f(g_shadow.camera, v.position.x, v.position.y, v.position.z);
-  set_fog(g_shadow.fog, v);
+  glUniformMatrix4fv(shadow_u_.view_proj, 1, GL_FALSE, vp.m);
+  glUniformMatrix4fv(shadow_u_.flatten, 1, GL_FALSE, flatten.m);
+  glUniform1f(shadow_u_.strength, std::min(light_.shadow_strength, 1.0f));
+  glUniform3f(shadow_u_.camera, v.position.x, v.position.y, v.position.z);
+  set_fog(shadow_u_.fog, v);
   // Each visible ground pixel darkens once however many shadows cover it.
   glStencilFunc(GL_EQUAL, 1, 0xff);
   glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);

@@ -116,6 +116,20 @@ class WorldRenderer {
   std::vector<Mesh> model_meshes_;
   std::vector<int> free_ids_;
   GLuint lit_ = 0, plain_ = 0, shadow_ = 0, sky_ = 0;
+  // Uniform locations of those programs, looked up once they link.
+  struct LitUniforms {
+    GLint view_proj = -1, tex = -1, to_light = -1, light_color = -1, ambient = -1, camera = -1,
+          fog = -1, fog_color = -1;
+  };
+  struct ShadowUniforms {
+    GLint view_proj = -1, flatten = -1, strength = -1, camera = -1, fog = -1;
+  };
+  struct SkyUniforms {
+    GLint right = -1, up = -1, forward = -1, tan = -1, horizon = -1, top = -1;
+  };
+  LitUniforms lit_u_, plain_u_;
+  ShadowUniforms shadow_u_;
+  SkyUniforms sky_u_;
   GLuint instance_vbo_ = 0, empty_vao_ = 0;
   std::vector<Batch> batches_;
   std::unordered_map<uint64_t, size_t> batch_index_;
