@@ -249,18 +249,21 @@ TEST_F(PrefStoreRecovery, FailedCommitsAreLoggedAndRetried) {
   {
     PrefStore store(path_);
     store.set_int("Coins", 1);
-    store.end_frame();
+    store.end_frame(1);
     store.flush();
     ASSERT_EQ(store.committed_batches(), 1u);
+    for (uint64_t frame = 2; frame <= 540; ++frame) store.end_frame(frame);
+    EXPECT_EQ(store.committed_frame(), 540u);  // frames without writes are on disk at once
 
     rlimit tight = saved;
     tight.rlim_cur = 16 * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
     for (int i = 0; i < 600; ++i) store.set_int(std::string(150, 'a') + std::to_string(i), i);
     store.set_int("Coins", 2);
-    store.end_frame();
+    store.end_frame(541);
     store.flush();
     EXPECT_EQ(store.committed_batches(), 1u);
+    EXPECT_EQ(store.committed_frame(), 540u);  // not back to the last frame that wrote
     EXPECT_GE(store.failed_commits(), 1u);
     EXPECT_EQ(store.get_int("Coins"), 2);  // the game still sees its value
     auto errors = error_lines();
@@ -269,9 +272,10 @@ TEST_F(PrefStoreRecovery, FailedCommitsAreLoggedAndRetried) {
 
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
     store.set_int("Coin", 20);
-    store.end_frame();
+    store.end_frame(542);
     store.flush();
     EXPECT_EQ(store.committed_batches(), store.handed_batches());
+    EXPECT_EQ(store.committed_frame(), 542u);
   }
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, old_handler);

@@ -100,7 +100,6 @@ struct PrefStore::Db {
   Statement upsert, begin, commit, rollback;
   Map pending;  // writes of failed commits, retried with the next attempt
   uint64_t pending_seq = 0;
-  uint64_t pending_frame = 0;
   uint64_t failures_in_row = 0;
 
   ~Db() {
@@ -462,13 +461,18 @@ void PrefStore::end_frame(uint64_t frame) {
   }
   dirty_.clear();
   ++handed_;
+  in_flight_.emplace_back(handed_, frame);
   hand_over(std::move(batch));
+  committed_frame();  // drops what the writer has committed, so the list stays short
 }
 
 uint64_t PrefStore::committed_frame() const {
+  uint64_t committed = committed_.load();
+  while (!in_flight_.empty() && in_flight_.front().first <= committed) in_flight_.pop_front();
   // Frames that handed nothing over are on disk as soon as everything before them is.
-  if (committed_.load() == handed_) return last_frame_;
-  return committed_frame_.load();
+  if (in_flight_.empty()) return last_frame_;
+  uint64_t oldest = in_flight_.front().second;
+  return oldest > 0 ? oldest - 1 : 0;
 }
 
 // Commits the writes of these batches, with those of failed commits before them, in one
@@ -479,11 +483,10 @@ void PrefStore::write_out(std::vector<Batch>& batches) {
     // Batches that queued up while the disk was slow go out together; the newest value wins.
     Map writes = std::move(d.pending);
     d.pending.clear();
-    uint64_t last = d.pending_seq, last_frame = d.pending_frame;
+    uint64_t last = d.pending_seq;
     for (Batch& b : batches) {
       for (Write& w : b.writes) writes.insert_or_assign(std::move(w.key), w.value);
       last = b.seq;
-      last_frame = b.frame;
     }
     if (writes.empty()) return;
     auto t0 = std::chrono::steady_clock::now();
@@ -494,12 +497,10 @@ void PrefStore::write_out(std::vector<Batch>& batches) {
       commits_.fetch_add(1);
       commit_total_ns_.fetch_add(ns);
       if (ns > commit_max_ns_.load()) commit_max_ns_.store(ns);
-      committed_frame_.store(last_frame);  // before committed_, which readers check first
       committed_.store(last);
     } else {
       d.pending = std::move(writes);
       d.pending_seq = last;
-      d.pending_frame = last_frame;
     }
   } catch (const std::exception& e) {
     kb::log::error(std::string("save file writer: ") + e.what());

@@ -6,6 +6,7 @@
 // Every member is called from the main thread; the writer thread is internal.
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -144,7 +145,9 @@ class PrefStore {
   std::unique_ptr<Writer, WriterDeleter> writer_;
   // Written by the writer, read by the main thread.
   std::atomic<uint64_t> committed_{0};
-  std::atomic<uint64_t> committed_frame_{0};
+  // Batches handed over and perhaps not yet committed, oldest first, with their frames (main
+  // thread): the frame before the oldest uncommitted one is the last frame wholly on disk.
+  mutable std::deque<std::pair<uint64_t, uint64_t>> in_flight_;
   std::atomic<uint64_t> failed_{0};
   std::atomic<uint64_t> commits_{0};
   std::atomic<uint64_t> commit_total_ns_{0};
