@@ -7,6 +7,7 @@
 
 #include "platform/engine/Describe.h"
 #include "platform/engine/Json.h"
+#include "platform/vehicle/Autopilot.h"
 #include "platform/vehicle/Powertrain.h"
 
 namespace kb::app {
@@ -70,6 +71,10 @@ nlohmann::ordered_json engine_defaults() {
                        {"gravity", written(Powertrain::kGravity)},
                        {"light_foot", written(Powertrain::kLightFoot)},
                        {"min_radius", written(Powertrain::kMinRadius)}};
+  out["AutopilotRules"] = {{"cusp_reach", written(Autopilot::kCuspReach)},
+                           {"cusp_still", written(Autopilot::kCuspStill)},
+                           {"arrive", written(Autopilot::kArrive)},
+                           {"stop_share", written(Autopilot::kStopShare)}};
   return out;
 }
 

@@ -60,3 +60,4 @@ with open(FILE) as _f:
 AUTOPILOT = _DEFAULTS["Autopilot"]
 VEHICLE = _DEFAULTS["VehicleController"]
 POWERTRAIN = _DEFAULTS["Powertrain"]
+AUTOPILOT_RULES = _DEFAULTS["AutopilotRules"]

@@ -46,10 +46,10 @@ def stretch_bounds(n, cusps):
     return [0] + inner + [n - 1]
 
 
-CUSP_REACH = 0.35  # metres short of a cusp that count as there
-CUSP_STILL = 0.3  # m/s under which it changes direction
-ARRIVE = 0.5  # m/s it may still have a step short of a stop
-STOP_SHARE = 0.5  # share of the planned braking a stop is planned with
+CUSP_REACH = engine_defaults.AUTOPILOT_RULES["cusp_reach"]  # metres short of a cusp that count as there
+CUSP_STILL = engine_defaults.AUTOPILOT_RULES["cusp_still"]  # m/s under which it changes direction
+ARRIVE = engine_defaults.AUTOPILOT_RULES["arrive"]  # m/s it may still have a step short of a stop
+STOP_SHARE = engine_defaults.AUTOPILOT_RULES["stop_share"]  # share of the planned braking a stop is planned with
 
 
 def drive(course, vehicle, ap=AUTOPILOT, max_time=900.0):

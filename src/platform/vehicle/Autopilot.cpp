@@ -89,13 +89,6 @@ void Autopilot::release() {
 
 namespace {
 
-constexpr float kCuspReach = 0.35f;  // metres short of a cusp that count as there
-constexpr float kCuspStill = 0.3f;   // m/s under which it changes direction
-constexpr float kArrive = 0.5f;      // m/s it may still have a step short of a stop
-// Stops are planned at a share of the braking it allows, so the pedal, which follows the
-// plan a little late, still stops on the spot.
-constexpr float kStopShare = 0.5f;
-
 // The point a driver steers by: the vehicle's origin going forward, the rear axle
 // backwards (the wheels that do not steer trace the line).
 Vec3 steer_point(const VehicleController& v, bool reverse) {

@@ -27,6 +27,13 @@ class Autopilot : public Component {
   float lookahead = 4.5f;          // metres ahead on the line (grows with speed)
   float reverse_speed = 2.5f;      // m/s, the most it reverses at
   float reverse_lookahead = 3.0f;  // metres behind the rear axle while reversing
+  // Rules of its driving, public so tools that plan courses follow the same ones.
+  static constexpr float kCuspReach = 0.35f;  // metres short of a cusp that count as there
+  static constexpr float kCuspStill = 0.3f;   // m/s under which it changes direction
+  static constexpr float kArrive = 0.5f;      // m/s it may still have a step short of a stop
+  // Stops are planned at a share of the braking it allows, so the pedal, which follows the
+  // plan a little late, still stops on the spot.
+  static constexpr float kStopShare = 0.5f;
   // Read-outs.
   bool finished = false;   // the end of the line is reached; the vehicle is held
   int segment = 0;         // the line segment it is on
