@@ -1,7 +1,5 @@
 #include "platform/physics/PhysicsWorld.h"
 
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -9,9 +7,9 @@
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/PhysicsBody.h"
+#include "platform/physics/RaycastVehicleParts.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SolidRay.h"
-#include "platform/physics/WheelRaycaster.h"
 
 namespace kb {
 
@@ -76,7 +74,7 @@ PhysicsWorld::~PhysicsWorld() {
   for (Handle h : watched_)
     if (GameObject* o = Ref<GameObject>(h).get()) o->remove_move_watcher();
   for (auto& b : bodies_) {
-    if (b->vehicle) bt_->world->removeAction(b->vehicle->bt_.get());
+    if (b->vehicle) bt_->world->removeAction(&b->vehicle->parts_->vehicle);
     if (b->in_world) bt_->world->removeRigidBody(b->bt.get());
   }
   bodies_.clear();
@@ -311,7 +309,7 @@ void PhysicsWorld::remove_from_world(PhysicsBody* b) {
 }
 
 void PhysicsWorld::delete_body(PhysicsBody* b) {
-  if (b->vehicle) bt_->world->removeAction(b->vehicle->bt_.get());
+  if (b->vehicle) bt_->world->removeAction(&b->vehicle->parts_->vehicle);
   remove_from_world(b);
   if (!b->trigger) solid_by_owner_.erase(handle_key(b->owner_handle));
   if (b->rigidbody && b->rigidbody->body_ == b) b->rigidbody->body_ = nullptr;
@@ -514,7 +512,7 @@ void PhysicsWorld::note_built(PhysicsBody* b) {
     rb->written_velocity_ = v;
   }
   if (!rb && b->vehicle) {
-    bt_->world->removeAction(b->vehicle->bt_.get());
+    bt_->world->removeAction(&b->vehicle->parts_->vehicle);
     b->vehicle.reset();
   }
 }
@@ -718,20 +716,16 @@ RaycastVehicle* PhysicsWorld::create_vehicle(Rigidbody& rb) {
   if (!b || !b->bt) return nullptr;
   destroy_vehicle(rb);
   // Not make_unique: the constructor is the world's alone.
-  std::unique_ptr<RaycastVehicle> v(new RaycastVehicle);
-  v->raycaster_ = std::make_unique<WheelRaycaster>(bt_->world.get(), b->bt.get());
-  btRaycastVehicle::btVehicleTuning tuning;
-  v->bt_ = std::make_unique<btRaycastVehicle>(tuning, b->bt.get(), v->raycaster_.get());
-  v->bt_->setCoordinateSystem(0, 1, 2);
-  bt_->world->addAction(v->bt_.get());
-  b->vehicle = std::move(v);
+  b->vehicle.reset(
+      new RaycastVehicle(std::make_unique<RaycastVehicle::Parts>(bt_->world.get(), b->bt.get())));
+  bt_->world->addAction(&b->vehicle->parts_->vehicle);
   return b->vehicle.get();
 }
 
 void PhysicsWorld::destroy_vehicle(Rigidbody& rb) {
   PhysicsBody* b = rb.world_ == this ? rb.body_ : nullptr;
   if (!b || !b->vehicle) return;
-  bt_->world->removeAction(b->vehicle->bt_.get());
+  bt_->world->removeAction(&b->vehicle->parts_->vehicle);
   b->vehicle.reset();
 }
 

@@ -1,16 +1,14 @@
 #include "platform/physics/RaycastVehicle.h"
 
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
-
 #include "platform/physics/BulletMath.h"
-#include "platform/physics/WheelRaycaster.h"
+#include "platform/physics/RaycastVehicleParts.h"
 
 namespace kb {
 
-RaycastVehicle::RaycastVehicle() = default;
+RaycastVehicle::RaycastVehicle(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
 RaycastVehicle::~RaycastVehicle() = default;
 
-int RaycastVehicle::wheel_count() const { return bt_->getNumWheels(); }
+int RaycastVehicle::wheel_count() const { return parts_->vehicle.getNumWheels(); }
 
 void RaycastVehicle::add_wheel(const WheelMount& w) {
   btRaycastVehicle::btVehicleTuning tuning;
@@ -20,55 +18,60 @@ void RaycastVehicle::add_wheel(const WheelMount& w) {
   tuning.m_frictionSlip = w.friction_slip;
   tuning.m_maxSuspensionForce = w.max_suspension_force;
   tuning.m_maxSuspensionTravelCm = w.max_travel_cm;
-  btWheelInfo& info = bt_->addWheel(to_bt(w.mount), to_bt(w.direction), to_bt(w.axle),
-                                    w.rest_length, w.radius, tuning, w.front);
+  btWheelInfo& info = parts_->vehicle.addWheel(to_bt(w.mount), to_bt(w.direction), to_bt(w.axle),
+                                               w.rest_length, w.radius, tuning, w.front);
   info.m_rollInfluence = w.roll_influence;
 }
 
 void RaycastVehicle::reset_wheels() {
-  bt_->resetSuspension();
-  for (int i = 0; i < bt_->getNumWheels(); ++i) bt_->updateWheelTransform(i, false);
+  parts_->vehicle.resetSuspension();
+  for (int i = 0; i < parts_->vehicle.getNumWheels(); ++i)
+    parts_->vehicle.updateWheelTransform(i, false);
 }
 
 void RaycastVehicle::set_engine_force(int wheel, float force) {
-  bt_->applyEngineForce(force, wheel);
+  parts_->vehicle.applyEngineForce(force, wheel);
 }
 
-void RaycastVehicle::set_brake(int wheel, float impulse) { bt_->setBrake(impulse, wheel); }
+void RaycastVehicle::set_brake(int wheel, float impulse) {
+  parts_->vehicle.setBrake(impulse, wheel);
+}
 
 void RaycastVehicle::set_steering(int wheel, float radians) {
-  bt_->setSteeringValue(radians, wheel);
+  parts_->vehicle.setSteeringValue(radians, wheel);
 }
 
 float RaycastVehicle::rest_length(int wheel) const {
-  return bt_->getWheelInfo(wheel).m_suspensionRestLength1;
+  return parts_->vehicle.getWheelInfo(wheel).m_suspensionRestLength1;
 }
 
 void RaycastVehicle::set_suspension(int wheel, float rest_length, float max_travel_cm) {
-  btWheelInfo& w = bt_->getWheelInfo(wheel);
+  btWheelInfo& w = parts_->vehicle.getWheelInfo(wheel);
   w.m_suspensionRestLength1 = rest_length;
   w.m_maxSuspensionTravelCm = max_travel_cm;
 }
 
 bool RaycastVehicle::in_contact(int wheel) const {
-  return bt_->getWheelInfo(wheel).m_raycastInfo.m_isInContact;
+  return parts_->vehicle.getWheelInfo(wheel).m_raycastInfo.m_isInContact;
 }
 
 Vec3 RaycastVehicle::wheel_centre(int wheel) const {
-  const btWheelInfo& w = bt_->getWheelInfo(wheel);
+  const btWheelInfo& w = parts_->vehicle.getWheelInfo(wheel);
   return from_bt(w.m_chassisConnectionPointCS +
                  w.m_wheelDirectionCS * w.m_raycastInfo.m_suspensionLength);
 }
 
-float RaycastVehicle::wheel_spin(int wheel) const { return bt_->getWheelInfo(wheel).m_rotation; }
+float RaycastVehicle::wheel_spin(int wheel) const {
+  return parts_->vehicle.getWheelInfo(wheel).m_rotation;
+}
 
 float RaycastVehicle::wheel_steering(int wheel) const {
-  return bt_->getWheelInfo(wheel).m_steering;
+  return parts_->vehicle.getWheelInfo(wheel).m_steering;
 }
 
 WheelTransform RaycastVehicle::wheel_world_transform(int wheel) {
-  bt_->updateWheelTransform(wheel, false);
-  const btTransform& t = bt_->getWheelTransformWS(wheel);
+  parts_->vehicle.updateWheelTransform(wheel, false);
+  const btTransform& t = parts_->vehicle.getWheelTransformWS(wheel);
   return {from_bt(t.getOrigin()), from_bt(t.getRotation())};
 }
 

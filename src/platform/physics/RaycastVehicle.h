@@ -7,11 +7,7 @@
 
 #include "platform/engine/Math.h"
 
-class btRaycastVehicle;
-
 namespace kb {
-
-class WheelRaycaster;
 
 // A wheel as it is mounted, in the chassis body's frame (which sits at the centre of mass).
 struct WheelMount {
@@ -67,9 +63,9 @@ class RaycastVehicle {
 
  private:
   friend class PhysicsWorld;
-  RaycastVehicle();
-  std::unique_ptr<WheelRaycaster> raycaster_;
-  std::unique_ptr<btRaycastVehicle> bt_;  // after the raycaster it casts with: goes first
+  struct Parts;  // the Bullet objects (RaycastVehicleParts.h, private to the library)
+  explicit RaycastVehicle(std::unique_ptr<Parts> parts);
+  std::unique_ptr<Parts> parts_;
 };
 
 }  // namespace kb
