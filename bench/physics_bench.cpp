@@ -69,7 +69,7 @@ EngineWorld make_engine_world(int barriers) {
   // Settle on the wheels before measuring.
   for (int i = 0; i < 100; ++i) w.engine->frame(kb::Engine::kFixedStep);
   auto* car = w.engine->find("Car")->get_component<kb::VehicleController>();
-  if (!car || !car->bullet_vehicle()) w.error = "no vehicle";
+  if (!car || !car->raycast_vehicle()) w.error = "no vehicle";
   w.world = w.engine->active_scene()->extension<kb::PhysicsWorld>();
   return w;
 }

@@ -1,7 +1,6 @@
 #include "app/StateHash.h"
 
-#include <btBulletDynamicsCommon.h>
-
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -13,10 +12,10 @@
 namespace kb::app {
 namespace {
 
-void hash_vec(Fnv64& h, const btVector3& v) {
-  h.value(v.x());
-  h.value(v.y());
-  h.value(v.z());
+void hash_vec(Fnv64& h, Vec3 v) {
+  h.value(v.x);
+  h.value(v.y);
+  h.value(v.z);
 }
 
 uint64_t object_hash(const GameObject& o, const TypeInfo& rigidbody_type) {
@@ -29,14 +28,13 @@ uint64_t object_hash(const GameObject& o, const TypeInfo& rigidbody_type) {
     if (!c->alive() || &c->type() != &rigidbody_type) continue;
     auto* rb = static_cast<const Rigidbody*>(c.get());
     h.value(rb->is_kinematic.get());
-    if (const btRigidBody* body = rb->bullet_body()) {
-      const btTransform& t = body->getWorldTransform();
-      hash_vec(h, t.getOrigin());
-      btQuaternion r = t.getRotation();
-      for (float f : {r.x(), r.y(), r.z(), r.w()}) h.value(f);
-      hash_vec(h, body->getLinearVelocity());
-      hash_vec(h, body->getAngularVelocity());
-      h.value(body->getActivationState());
+    if (std::optional<BodyState> body = rb->body_state()) {
+      hash_vec(h, body->position);
+      const Quat& r = body->rotation;
+      for (float f : {r.x, r.y, r.z, r.w}) h.value(f);
+      hash_vec(h, body->velocity);
+      hash_vec(h, body->angular_velocity);
+      h.value(static_cast<int>(body->activation));
     }
   }
   return h.digest();

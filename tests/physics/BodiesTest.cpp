@@ -1,5 +1,6 @@
 // Rigid bodies and static colliders kept in step with their objects.
 #include <cmath>
+#include <optional>
 
 #include "PhysicsFixture.h"
 
@@ -137,6 +138,43 @@ TEST_F(Bodies, EditedFieldsTakeEffectAtTheNextStep) {
   set(*t.get<kb::BoxCollider>("Ground"), "is_trigger", kb::Value(true));
   steps(30);
   EXPECT_LT(box().world_position().y, 0.0f);
+}
+
+// The body's state as physics holds it: where it is, how it moves and whether it sleeps.
+TEST_F(Bodies, StateIsThePhysicsBodysAndItSleepsAtRest) {
+  steps(25);
+  std::optional<kb::BodyState> s = rb().body_state();
+  ASSERT_TRUE(s);
+  EXPECT_NEAR((s->position - box().world_position()).length(), 0, 1e-5f);
+  EXPECT_NEAR((s->velocity - rb().velocity.get()).length(), 0, 1e-5f);
+  EXPECT_NEAR(s->velocity.y, -9.81f * 0.5f, 0.05f);
+  EXPECT_EQ(s->activation, kb::Activation::Active);
+  EXPECT_FALSE(s->sleeping());
+  EXPECT_FALSE(s->kinematic);
+  steps(400);
+  s = rb().body_state();
+  ASSERT_TRUE(s);
+  EXPECT_TRUE(s->sleeping());
+  EXPECT_NEAR(s->position.y, 0.5f, 0.03f);
+  rb().set_kinematic(true);
+  steps(1);
+  EXPECT_TRUE(rb().body_state()->kinematic);
+}
+
+// A drag force slows the body along its motion, in proportion to the force over the mass.
+TEST_F(Bodies, DragForcePushesAgainstTheMotion) {
+  steps(1);
+  rb().set_velocity({0, 0, 10});
+  steps(1);
+  for (float force : {0.0f, 100.0f}) {
+    SCOPED_TRACE(force);
+    kb::Vec3 v = rb().body_state()->velocity;
+    rb().apply_drag_force(force);
+    steps(1);
+    // 2 kg for one step of 0.02 s; gravity pulls only along y.
+    float expected = v.z - force / 2 * kb::Engine::kFixedStep * v.z / v.length();
+    EXPECT_NEAR(rb().body_state()->velocity.z, expected, 1e-3f);
+  }
 }
 
 TEST(BodiesScenes, CollidersOfChildrenJoinTheRigidbodyAbove) {

@@ -1,9 +1,9 @@
 // The raycast vehicle under the player's inputs.
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <cmath>
 
 #include "VehicleFixture.h"
+#include "platform/physics/RaycastVehicle.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ using kbtest::VehicleTest;
 
 TEST_F(VehicleTest, SettlesOnItsWheelsAtTheSuspensionHeight) {
   seconds(3);
-  ASSERT_NE(car().bullet_vehicle(), nullptr);
+  ASSERT_NE(car().raycast_vehicle(), nullptr);
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(car().wheel_grounded(i)) << i;
   // Each spring carries a quarter of the weight: compression g / (4 stiffness) below
   // the rest length, plus the wheel radius under the mounts.
@@ -131,21 +131,20 @@ TEST_F(VehicleTest, WheelObjectsFollowTheSimulatedWheels) {
   kb::GameObject* rr = t.find("Car/WheelRR");
   ASSERT_TRUE(fl && rr);
   EXPECT_NEAR(fl->world_position().y, 0.35f, 0.03f);  // wheel centres at the radius
-  // Each wheel object stands where Bullet itself places that wheel after the step:
+  // Each wheel object stands where the vehicle itself places that wheel after the step:
   // steered at the front, spun by the distance rolled.
-  btRaycastVehicle* v = car().bullet_vehicle();
+  kb::RaycastVehicle* v = car().raycast_vehicle();
   const char* names[] = {"Car/WheelFL", "Car/WheelFR", "Car/WheelRL", "Car/WheelRR"};
   for (int i = 0; i < 4; ++i) {
-    v->updateWheelTransform(i, false);
-    const btTransform& bt = v->getWheelTransformWS(i);
+    kb::WheelTransform placed = v->wheel_world_transform(i);
     kb::GameObject* w = t.find(names[i]);
     kb::Vec3 p = w->world_position();
-    EXPECT_NEAR(p.x, bt.getOrigin().x(), 1e-3f) << names[i];
-    EXPECT_NEAR(p.y, bt.getOrigin().y(), 1e-3f) << names[i];
-    EXPECT_NEAR(p.z, bt.getOrigin().z(), 1e-3f) << names[i];
+    EXPECT_NEAR(p.x, placed.position.x, 1e-3f) << names[i];
+    EXPECT_NEAR(p.y, placed.position.y, 1e-3f) << names[i];
+    EXPECT_NEAR(p.z, placed.position.z, 1e-3f) << names[i];
     kb::Quat q = w->world_rotation();
-    btQuaternion bq = bt.getRotation();
-    float dot = q.x * bq.x() + q.y * bq.y() + q.z * bq.z() + q.w * bq.w();
+    kb::Quat bq = placed.rotation;
+    float dot = q.x * bq.x + q.y * bq.y + q.z * bq.z + q.w * bq.w;
     EXPECT_GT(std::abs(dot), 0.9999f) << names[i];
   }
   kb::Vec3 ahead = fl->forward();

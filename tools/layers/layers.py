@@ -5,7 +5,9 @@ order they must keep is LAYERS below. It fails, with one line per fault, when
 - a library links one that is not below it (the engine's libraries never link the game's),
 - a file includes a header of another library that its library does not link, directly or
   through the libraries it links,
-- a library links another library of ours that none of its files includes.
+- a library links another library of ours that none of its files includes,
+- a file outside a library that keeps an outside library to itself (KEPT) includes that
+  library's headers, or a header of the keeper that includes them (its private headers).
 """
 import os
 import re
@@ -24,7 +26,14 @@ LAYERS = {
 }
 GAME = 10  # the first number of the game's libraries
 
+# Outside libraries whose headers one library of ours keeps to itself: the rest reach them
+# only through its headers that name none of their types.
+KEPT = {
+    "kb_physics": ("Bullet", re.compile(r"^(bt\w*\.h|Bullet\w*/|LinearMath/)")),
+}
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+[<"]([^">]+)[">]')
 SOURCE = (".h", ".hpp", ".cpp")
 
 
@@ -97,6 +106,52 @@ def check(root):
     for lib, deps in sorted(links.items()):
         for dep in sorted(deps - used.get(lib, set())):
             faults.append(f"CMakeLists.txt: {lib} links {dep} but none of its files includes it")
+    return faults + kept_faults(root, folders)
+
+
+def includes_of(root, folder):
+    """(path relative to root, include path, [(line, included)]) of each source file under folder."""
+    found = []
+    for dirpath, _, files in os.walk(os.path.join(root, folder)):
+        for name in sorted(files):
+            if not name.endswith(SOURCE):
+                continue
+            path = os.path.join(dirpath, name)
+            rel = os.path.relpath(path, root)
+            with open(path, encoding="utf-8") as f:
+                hits = [(n, m.group(1)) for n, line in enumerate(f, 1) if (m := ANY_INCLUDE.match(line))]
+            found.append((rel, re.sub(r"^src/", "", rel), hits))
+    return found
+
+
+def kept_faults(root, folders):
+    faults = []
+    files = {lib: includes_of(root, folder) for lib, folder in sorted(folders.items())}
+    for keeper, (what, pattern) in sorted(KEPT.items()):
+        if keeper not in files:
+            continue
+        # The keeper's headers that include the kept library, directly or through each other.
+        private = set()
+        grew = True
+        while grew:
+            grew = False
+            for rel, inc, hits in files[keeper]:
+                if inc in private or not rel.endswith((".h", ".hpp")):
+                    continue
+                if any(pattern.match(h) or h in private for _, h in hits):
+                    private.add(inc)
+                    grew = True
+        for lib, entries in sorted(files.items()):
+            if lib == keeper:
+                continue
+            for rel, _, hits in entries:
+                for number, h in hits:
+                    if pattern.match(h):
+                        faults.append(f"{rel}:{number}: {lib} includes {h}, a {what} header that "
+                                      f"{keeper} keeps to itself")
+                    elif h in private:
+                        faults.append(f"{rel}:{number}: {lib} includes {h}, a header private to "
+                                      f"{keeper} (it includes {what})")
     return faults
 
 

@@ -90,6 +90,30 @@ class Layers(unittest.TestCase):
                                                   '#include "nlohmann/json.hpp"\n'}
         self.assertEqual(faults(extra=extra), [])
 
+    def test_bullet_stays_inside_physics(self):
+        private = {"src/platform/physics/Body.h": "#pragma once\n#include <btBulletDynamicsCommon.h>\n",
+                   "src/platform/physics/Wheels.h": '#include "platform/physics/Body.h"\n'}
+        cases = [
+            # (file, text, words the fault must hold)
+            ("src/platform/vehicle/Bad.cpp", "#include <BulletDynamics/Vehicle/btRaycastVehicle.h>\n",
+             ["src/platform/vehicle/Bad.cpp:1:", "kb_vehicle includes BulletDynamics/",
+              "a Bullet header that kb_physics keeps to itself"]),
+            ("src/app/Bad.cpp", '#include "btBulletDynamicsCommon.h"\n', ["kb_app includes bt"]),
+            ("src/platform/vehicle/Bad.h", '#include "platform/physics/Wheels.h"\n',
+             ["kb_vehicle includes platform/physics/Wheels.h", "private to kb_physics"]),
+            ("src/app/Bad.cpp", "#include <LinearMath/btVector3.h>\n", ["kb_app includes LinearMath/"]),
+        ]
+        for path, text, words in cases:
+            with self.subTest(path=path, text=text):
+                found = faults(extra=dict(private, **{path: text}))
+                self.assertEqual(len(found), 1, found)
+                for w in words:
+                    self.assertIn(w, found[0])
+        # Within physics, and through its headers that name no Bullet type, all is well.
+        fine = {"src/platform/physics/Body.cpp": '#include "platform/physics/Wheels.h"\n',
+                "src/platform/vehicle/Car.h": "#include <vector>\n"}
+        self.assertEqual(faults(extra=dict(private, **fine)), [])
+
     def test_a_library_missing_from_the_layers_is_a_fault(self):
         build = BUILD + "kb_folder(kb_extra src/extra)\n"
         self.assertIn("CMakeLists.txt: kb_extra has no place in the layers (tools/layers/layers.py)",

@@ -1,7 +1,6 @@
 #pragma once
 // The physics library's own view of a body in the world, with the Bullet objects it holds.
 // Only the library's sources include it.
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -10,13 +9,13 @@
 
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/physics/RaycastVehicle.h"
 
 namespace kb {
 
 class Rigidbody;
 class Collider;
 class GameObject;
-class WheelRaycaster;
 
 // A body in the world: a rigid body with its solid colliders, a static object's
 // colliders, or one trigger volume.
@@ -40,8 +39,7 @@ struct PhysicsBody {
   std::unique_ptr<btRigidBody> bt;
   std::unique_ptr<btCompoundShape> shape;
   std::vector<std::unique_ptr<btCollisionShape>> child_shapes;
-  std::unique_ptr<WheelRaycaster> raycaster;
-  std::unique_ptr<btRaycastVehicle> vehicle;
+  std::unique_ptr<RaycastVehicle> vehicle;  // with its wheel raycaster
 };
 
 }  // namespace kb

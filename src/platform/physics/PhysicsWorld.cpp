@@ -7,9 +7,9 @@
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/PhysicsBody.h"
+#include "platform/physics/RaycastVehicleParts.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SolidRay.h"
-#include "platform/physics/WheelRaycaster.h"
 
 namespace kb {
 
@@ -74,7 +74,7 @@ PhysicsWorld::~PhysicsWorld() {
   for (Handle h : watched_)
     if (GameObject* o = Ref<GameObject>(h).get()) o->remove_move_watcher();
   for (auto& b : bodies_) {
-    if (b->vehicle) bt_->world->removeAction(b->vehicle.get());
+    if (b->vehicle) bt_->world->removeAction(&b->vehicle->parts_->vehicle);
     if (b->in_world) bt_->world->removeRigidBody(b->bt.get());
   }
   bodies_.clear();
@@ -309,7 +309,7 @@ void PhysicsWorld::remove_from_world(PhysicsBody* b) {
 }
 
 void PhysicsWorld::delete_body(PhysicsBody* b) {
-  if (b->vehicle) bt_->world->removeAction(b->vehicle.get());
+  if (b->vehicle) bt_->world->removeAction(&b->vehicle->parts_->vehicle);
   remove_from_world(b);
   if (!b->trigger) solid_by_owner_.erase(handle_key(b->owner_handle));
   if (b->rigidbody && b->rigidbody->body_ == b) b->rigidbody->body_ = nullptr;
@@ -512,9 +512,8 @@ void PhysicsWorld::note_built(PhysicsBody* b) {
     rb->written_velocity_ = v;
   }
   if (!rb && b->vehicle) {
-    bt_->world->removeAction(b->vehicle.get());
+    bt_->world->removeAction(&b->vehicle->parts_->vehicle);
     b->vehicle.reset();
-    b->raycaster.reset();
   }
 }
 
@@ -706,30 +705,28 @@ std::optional<Vec3> PhysicsWorld::centre_of_mass(const Rigidbody& rb) const {
   return b->com;
 }
 
-btRaycastVehicle* PhysicsWorld::vehicle_of(const Rigidbody& rb) const {
+RaycastVehicle* PhysicsWorld::vehicle_of(const Rigidbody& rb) const {
   const PhysicsBody* b = body_of(rb);
   return b ? b->vehicle.get() : nullptr;
 }
 
-btRaycastVehicle* PhysicsWorld::create_vehicle(Rigidbody& rb) {
+RaycastVehicle* PhysicsWorld::create_vehicle(Rigidbody& rb) {
   sync();
   PhysicsBody* b = rb.world_ == this ? rb.body_ : nullptr;
   if (!b || !b->bt) return nullptr;
   destroy_vehicle(rb);
-  b->raycaster = std::make_unique<WheelRaycaster>(bt_->world.get(), b->bt.get());
-  btRaycastVehicle::btVehicleTuning tuning;
-  b->vehicle = std::make_unique<btRaycastVehicle>(tuning, b->bt.get(), b->raycaster.get());
-  b->vehicle->setCoordinateSystem(0, 1, 2);
-  bt_->world->addAction(b->vehicle.get());
+  // Not make_unique: the constructor is the world's alone.
+  b->vehicle.reset(
+      new RaycastVehicle(std::make_unique<RaycastVehicle::Parts>(bt_->world.get(), b->bt.get())));
+  bt_->world->addAction(&b->vehicle->parts_->vehicle);
   return b->vehicle.get();
 }
 
 void PhysicsWorld::destroy_vehicle(Rigidbody& rb) {
   PhysicsBody* b = rb.world_ == this ? rb.body_ : nullptr;
   if (!b || !b->vehicle) return;
-  bt_->world->removeAction(b->vehicle.get());
+  bt_->world->removeAction(&b->vehicle->parts_->vehicle);
   b->vehicle.reset();
-  b->raycaster.reset();
 }
 
 PhysicsWorld::RayHit PhysicsWorld::raycast(Vec3 from, Vec3 to, const Rigidbody* ignore) const {

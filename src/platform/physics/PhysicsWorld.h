@@ -1,7 +1,8 @@
 #pragma once
 // kb_physics: rigid bodies, colliders and contacts, so the engine's objects collide. It
 // uses the engine and Bullet; the vehicle kit builds on it, and the game reaches it through
-// the vehicle kit.
+// the vehicle kit. Bullet stays inside: the public headers name none of its types (the
+// raycast vehicle and a body's state have their own), so nothing above needs its headers.
 //
 // One Bullet world per scene. Components register while enabled; the world builds and
 // rebuilds bodies lazily before each step (and whenever asked), follows moves made by
@@ -16,12 +17,10 @@
 #include "platform/engine/Scene.h"
 #include "platform/physics/ContactTracker.h"
 
-// The raycast vehicle a vehicle component drives (Bullet's own; its header is the driver's).
-class btRaycastVehicle;
-
 namespace kb {
 
 class Rigidbody;
+class RaycastVehicle;
 class Collider;
 class GameObject;
 struct PhysicsBody;
@@ -47,8 +46,8 @@ class PhysicsWorld : public SceneExtension {
 
   // A raycast vehicle on a rigid body's chassis, owned by the world and dropped with the
   // body. Returns null when the rigid body has no built body.
-  btRaycastVehicle* vehicle_of(const Rigidbody& rb) const;
-  btRaycastVehicle* create_vehicle(Rigidbody& rb);
+  RaycastVehicle* vehicle_of(const Rigidbody& rb) const;
+  RaycastVehicle* create_vehicle(Rigidbody& rb);
   void destroy_vehicle(Rigidbody& rb);
 
   // Closest solid hit along a segment, ignoring triggers and the given body.

@@ -7,6 +7,18 @@
 
 namespace kb {
 
+static_assert(static_cast<int>(Activation::Active) == ACTIVE_TAG);
+static_assert(static_cast<int>(Activation::Sleeping) == ISLAND_SLEEPING);
+static_assert(static_cast<int>(Activation::WantsSleep) == WANTS_DEACTIVATION);
+static_assert(static_cast<int>(Activation::NeverSleeps) == DISABLE_DEACTIVATION);
+static_assert(static_cast<int>(Activation::Disabled) == DISABLE_SIMULATION);
+
+namespace {
+btRigidBody* built(const PhysicsWorld* world, PhysicsBody* body) {
+  return world && body ? body->bt.get() : nullptr;
+}
+}  // namespace
+
 void Rigidbody::describe(Describer& d) {
   // A body needs a mass to be pushed by; past a thousand tonnes the solver loses the car.
   KB_FIELD(d, mass, FieldRange::positive(1e6));
@@ -55,10 +67,30 @@ void Rigidbody::set_never_sleep(bool on) {
 }
 
 Vec3 Rigidbody::angular_velocity() const {
-  btRigidBody* b = bullet_body();
+  btRigidBody* b = built(world_, body_);
   return b ? from_bt(b->getAngularVelocity()) : Vec3{};
 }
 
-btRigidBody* Rigidbody::bullet_body() const { return world_ && body_ ? body_->bt.get() : nullptr; }
+std::optional<BodyState> Rigidbody::body_state() const {
+  const btRigidBody* b = built(world_, body_);
+  if (!b) return std::nullopt;
+  const btTransform& t = b->getWorldTransform();
+  BodyState s;
+  s.position = from_bt(t.getOrigin());
+  s.rotation = from_bt(t.getRotation());
+  s.velocity = from_bt(b->getLinearVelocity());
+  s.angular_velocity = from_bt(b->getAngularVelocity());
+  s.activation = static_cast<Activation>(b->getActivationState());
+  s.kinematic = b->isKinematicObject();
+  return s;
+}
+
+void Rigidbody::apply_drag_force(float force) {
+  btRigidBody* b = built(world_, body_);
+  if (!b || force <= 0) return;
+  btVector3 vel = b->getLinearVelocity();
+  btScalar s = vel.length();
+  if (s > 1e-3f) b->applyCentralForce(vel * (-force / s));
+}
 
 }  // namespace kb

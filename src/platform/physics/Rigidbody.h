@@ -1,16 +1,36 @@
 #pragma once
 // A body moved by physics. Its object's colliders (and those of children without a
 // body of their own) make its shape; without colliders it still falls.
+#include <optional>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Describe.h"
 #include "platform/physics/Tracked.h"
-
-class btRigidBody;
 
 namespace kb {
 
 class PhysicsWorld;
 struct PhysicsBody;
+
+// Whether physics moves a body, or lets it rest until something touches it.
+enum class Activation : int {
+  Active = 1,
+  Sleeping = 2,
+  WantsSleep = 3,  // at rest long enough to fall asleep
+  NeverSleeps = 4,
+  Disabled = 5,  // out of the simulation
+};
+
+// A built body as physics holds it, at its centre of mass.
+struct BodyState {
+  Vec3 position;
+  Quat rotation;
+  Vec3 velocity;
+  Vec3 angular_velocity;
+  Activation activation = Activation::Active;
+  bool kinematic = false;
+  bool sleeping() const { return activation == Activation::Sleeping; }
+};
 
 class Rigidbody : public Component {
   KB_COMPONENT(Rigidbody)
@@ -38,8 +58,11 @@ class Rigidbody : public Component {
   void set_kinematic(bool on);
   void set_velocity(Vec3 v);
   Vec3 angular_velocity() const;
-  // The Bullet body once the world has built it, else null.
-  btRigidBody* bullet_body() const;
+  // The built body's state, or none before the world has built it.
+  std::optional<BodyState> body_state() const;
+  // Pushes the body against its motion with this force (newtons) through the next step;
+  // nothing for a body at rest or not built.
+  void apply_drag_force(float force);
   PhysicsWorld* world() const { return world_; }
   // Keeps the body awake even at rest (vehicles, whose engine force does not wake it).
   void set_never_sleep(bool on);

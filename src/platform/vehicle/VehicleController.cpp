@@ -1,13 +1,11 @@
 #include "platform/vehicle/VehicleController.h"
 
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/engine/Engine.h"
-#include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RaycastVehicle.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/VehicleSceneManager.h"
 
@@ -106,77 +104,76 @@ bool VehicleController::kinematic() const {
   return rb && rb->is_kinematic;
 }
 
-btRaycastVehicle* VehicleController::bullet_vehicle() const {
+RaycastVehicle* VehicleController::raycast_vehicle() const {
   Rigidbody* rb = rigidbody();
   return rb && rb->world() ? rb->world()->vehicle_of(*rb) : nullptr;
 }
 
 float VehicleController::wheel_suspension(int wheel) const {
-  btRaycastVehicle* v = bullet_vehicle();
-  if (!v || wheel < 0 || wheel >= v->getNumWheels()) return -1;
-  return v->getWheelInfo(wheel).m_suspensionRestLength1;
+  RaycastVehicle* v = raycast_vehicle();
+  if (!v || wheel < 0 || wheel >= v->wheel_count()) return -1;
+  return v->rest_length(wheel);
 }
 
 bool VehicleController::wheel_grounded(int wheel) const {
-  btRaycastVehicle* v = bullet_vehicle();
-  if (!v || wheel < 0 || wheel >= v->getNumWheels()) return false;
-  return v->getWheelInfo(wheel).m_raycastInfo.m_isInContact;
+  RaycastVehicle* v = raycast_vehicle();
+  if (!v || wheel < 0 || wheel >= v->wheel_count()) return false;
+  return v->in_contact(wheel);
 }
 
 void VehicleController::set_front_suspension(float distance) {
   front_suspension = std::max(0.0f, distance);
-  if (btRaycastVehicle* v = bullet_vehicle()) apply_suspension(*v);
+  if (RaycastVehicle* v = raycast_vehicle()) apply_suspension(*v);
 }
 
 void VehicleController::set_rear_suspension(float distance) {
   rear_suspension = std::max(0.0f, distance);
-  if (btRaycastVehicle* v = bullet_vehicle()) apply_suspension(*v);
+  if (RaycastVehicle* v = raycast_vehicle()) apply_suspension(*v);
 }
 
-void VehicleController::apply_suspension(btRaycastVehicle& v) {
-  for (int i = 0; i < v.getNumWheels(); ++i) {
-    btWheelInfo& w = v.getWheelInfo(i);
+void VehicleController::apply_suspension(RaycastVehicle& v) {
+  for (int i = 0; i < v.wheel_count(); ++i) {
     float rest = std::max(0.0f, is_front(i) ? front_suspension : rear_suspension);
-    if (w.m_suspensionRestLength1 == rest) continue;
-    w.m_suspensionRestLength1 = rest;
+    if (v.rest_length(i) == rest) continue;
     // The wheel may compress all the way up to its mount.
-    w.m_maxSuspensionTravelCm = rest * 100;
+    v.set_suspension(i, rest, rest * 100);
   }
 }
 
-btRaycastVehicle* VehicleController::ensure_vehicle(Rigidbody& rb) {
+RaycastVehicle* VehicleController::ensure_vehicle(Rigidbody& rb) {
   PhysicsWorld* world = rb.world();
   if (!world) return nullptr;
   rb.set_never_sleep(true);
   world->sync();
   std::optional<Vec3> com = world->centre_of_mass(rb);
   if (!com) return nullptr;
-  btRaycastVehicle* v = world->vehicle_of(rb);
-  if (v && v->getNumWheels() == kWheels && *com == built_com_) return v;
+  RaycastVehicle* v = world->vehicle_of(rb);
+  if (v && v->wheel_count() == kWheels && *com == built_com_) return v;
 
   v = world->create_vehicle(rb);
   if (!v) return nullptr;
   built_com_ = world->centre_of_mass(rb).value_or(*com);
-  btRaycastVehicle::btVehicleTuning tuning;
-  tuning.m_suspensionStiffness = suspension_stiffness;
-  tuning.m_suspensionCompression = suspension_damping;
-  tuning.m_suspensionDamping = suspension_damping;
-  tuning.m_frictionSlip = friction;
-  tuning.m_maxSuspensionForce = kMaxSuspensionForce;
-  const btVector3 down(0, -1, 0);
-  const btVector3 axle(-1, 0, 0);
+  WheelMount w;
+  w.direction = {0, -1, 0};
+  w.axle = {-1, 0, 0};
+  w.radius = wheel_radius;
+  w.stiffness = suspension_stiffness;
+  w.compression = suspension_damping;
+  w.damping = suspension_damping;
+  w.friction_slip = friction;
+  w.max_suspension_force = kMaxSuspensionForce;
+  w.roll_influence = roll_influence;
   for (int i = 0; i < kWheels; ++i) {
     float x = (i % 2 == 0) ? -half_track : half_track;
     float z = is_front(i) ? front_axle : rear_axle;
     // Mounts are in the chassis body's frame, which sits at the centre of mass.
-    Vec3 mount = Vec3{x, mount_height, z} - built_com_;
-    float rest = std::max(0.0f, is_front(i) ? front_suspension : rear_suspension);
-    tuning.m_maxSuspensionTravelCm = rest * 100;
-    btWheelInfo& w = v->addWheel(to_bt(mount), down, axle, rest, wheel_radius, tuning, is_front(i));
-    w.m_rollInfluence = roll_influence;
+    w.mount = Vec3{x, mount_height, z} - built_com_;
+    w.rest_length = std::max(0.0f, is_front(i) ? front_suspension : rear_suspension);
+    w.max_travel_cm = w.rest_length * 100;
+    w.front = is_front(i);
+    v->add_wheel(w);
   }
-  v->resetSuspension();
-  for (int i = 0; i < kWheels; ++i) v->updateWheelTransform(i, false);
+  v->reset_wheels();
   return v;
 }
 
@@ -208,7 +205,7 @@ VehicleInputs VehicleController::gather_inputs() const {
 void VehicleController::fixed_update() {
   Rigidbody* rb = rigidbody();
   if (!rb) return;
-  btRaycastVehicle* v = ensure_vehicle(*rb);
+  RaycastVehicle* v = ensure_vehicle(*rb);
   if (!v) return;
   apply_suspension(*v);
   used_ = gather_inputs();
@@ -217,8 +214,8 @@ void VehicleController::fixed_update() {
   if (rb->is_kinematic) {
     // Frozen: nothing drives or brakes, the body is held where it is.
     for (int i = 0; i < kWheels; ++i) {
-      v->applyEngineForce(0, i);
-      v->setBrake(0, i);
+      v->set_engine_force(i, 0);
+      v->set_brake(i, 0);
     }
     speed = 0;
     rpm = powertrain.idle_rpm;
@@ -240,20 +237,16 @@ void VehicleController::fixed_update() {
   float brake_impulse = f.resistance * dt / kWheels;
   for (int i = 0; i < kWheels; ++i) {
     bool is_driven = drive == 2 || (drive == 1) == is_front(i);
-    v->applyEngineForce(is_driven ? force : 0, i);
-    v->setBrake(brake_impulse, i);
+    v->set_engine_force(i, is_driven ? force : 0);
+    v->set_brake(i, brake_impulse);
   }
-  if (btRigidBody* body = rb->bullet_body(); body && f.drag > 0) {
-    btVector3 vel = body->getLinearVelocity();
-    btScalar s = vel.length();
-    if (s > 1e-3f) body->applyCentralForce(vel * (-f.drag / s));
-  }
+  if (f.drag > 0) rb->apply_drag_force(f.drag);
 
   // Steering: the front wheels turn toward the asked angle at a limited rate.
   float target = std::clamp(used_.steer + used_.wheel, -1.0f, 1.0f) * max_steer;
   float step = steer_speed * dt;
   steer_angle_ += std::clamp(target - steer_angle_, -step, step);
-  for (int i = 0; i < 2; ++i) v->setSteeringValue(steer_angle_ * kDegToRad, i);
+  for (int i = 0; i < 2; ++i) v->set_steering(i, steer_angle_ * kDegToRad);
 }
 
 void VehicleController::sound_engine() {
@@ -267,7 +260,7 @@ void VehicleController::sound_engine() {
 
 void VehicleController::late_update() {
   sound_engine();
-  btRaycastVehicle* v = bullet_vehicle();
+  RaycastVehicle* v = raycast_vehicle();
   if (!v) return;
   GameObject& self = game_object();
   const Vec3 scale = self.world_scale();
@@ -276,14 +269,12 @@ void VehicleController::late_update() {
     GameObject* w = wheels[i].get();
     if (!w) continue;
     // In the vehicle's own frame, as the step left the wheel: its mount pushed down the
-    // suspension's length, turned by the steering and spun about the axle. Bullet's own
-    // placement does the same in world space at several times the cost.
-    const btWheelInfo& info = v->getWheelInfo(i);
-    Vec3 pos = from_bt(info.m_chassisConnectionPointCS +
-                       info.m_wheelDirectionCS * info.m_raycastInfo.m_suspensionLength) +
-               built_com_;
-    Quat rot = Quat::axis_angle({1, 0, 0}, info.m_rotation);
-    if (info.m_steering != 0) rot = Quat::axis_angle({0, 1, 0}, info.m_steering) * rot;
+    // suspension's length, turned by the steering and spun about the axle. The vehicle's
+    // own world placement does the same at several times the cost.
+    Vec3 pos = v->wheel_centre(i) + built_com_;
+    Quat rot = Quat::axis_angle({1, 0, 0}, v->wheel_spin(i));
+    float steering = v->wheel_steering(i);
+    if (steering != 0) rot = Quat::axis_angle({0, 1, 0}, steering) * rot;
     if (w->parent() == &self && unscaled) {
       w->set_local_pose(pos, rot);
     } else {

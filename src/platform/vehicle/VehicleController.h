@@ -3,7 +3,7 @@
 // camera, the autopilot and its racing line). It uses physics and the engine; the
 // gameplay, the showroom and the front end use it.
 //
-// A car: the object's rigid body as chassis and a Bullet raycast vehicle with four
+// A car: the object's rigid body as chassis and physics' raycast vehicle with four
 // wheels (front left, front right, rear left, rear right). Inputs come from the touch
 // controls (or tests) through the *_input fields, from the keyboard, or from a pilot
 // that takes over while it drives.
@@ -14,11 +14,10 @@
 #include "platform/engine/Describe.h"
 #include "platform/vehicle/Powertrain.h"
 
-class btRaycastVehicle;
-
 namespace kb {
 
 class Rigidbody;
+class RaycastVehicle;
 
 struct VehicleInputs {
   float gas = 0;    // 0..1
@@ -106,11 +105,11 @@ class VehicleController : public Component {
   Rigidbody* rigidbody() const;
   bool kinematic() const;
   float wheelbase() const { return front_axle - rear_axle; }
-  btRaycastVehicle* bullet_vehicle() const;
+  RaycastVehicle* raycast_vehicle() const;
 
  private:
-  btRaycastVehicle* ensure_vehicle(Rigidbody& rb);
-  void apply_suspension(btRaycastVehicle& v);
+  RaycastVehicle* ensure_vehicle(Rigidbody& rb);
+  void apply_suspension(RaycastVehicle& v);
   VehicleInputs gather_inputs() const;
 
   mutable Ref<Rigidbody> body_;
