@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "gameplay/DriverPipe.h"
 #include "TempDir.h"
+#include "gameplay/DriverPipe.h"
 
 namespace {
 
@@ -55,6 +55,18 @@ struct Player {
     set_int("NewCurrentLevel", 0);
     ok({{"op", "load"}, {"scene", "GamePlay"}});
     step(3);
+  }
+  // Buys vehicle 2 with 8000 coins, paints it red and plays level 0 with it.
+  void buy_pickup_paint_it_red_and_play() {
+    set_int("Coins", 8000);
+    open_showroom();
+    browse_to(2);
+    click("PlayButtonPanel/Purchase/BuyButton");
+    click("PlayButtonPanel/UpgradeButton");
+    click("UpgradePanel/PaintTabButton");
+    click("UpgradePanel/PaintTab/PaintRed");
+    click("UpgradePanel/DoneButton");
+    confirm_and_play();
   }
   json colour(const std::string& path) {
     json m = ok({{"op", "material"}, {"path", path}});
@@ -136,15 +148,7 @@ TEST(ShowroomScenario,
   {
     Player p(prefs);
     ASSERT_TRUE(p.d.running());
-    p.set_int("Coins", 8000);
-    p.open_showroom();
-    p.browse_to(2);
-    p.click("PlayButtonPanel/Purchase/BuyButton");
-    p.click("PlayButtonPanel/UpgradeButton");
-    p.click("UpgradePanel/PaintTabButton");
-    p.click("UpgradePanel/PaintTab/PaintRed");
-    p.click("UpgradePanel/DoneButton");
-    p.confirm_and_play();
+    p.buy_pickup_paint_it_red_and_play();
     expect_colour(p.colour("Vehicles/Car2/Body"), kRed);
     EXPECT_EQ(p.pref("ColorBecomeChange"), 2);
     p.ok({{"op", "quit"}});
@@ -174,15 +178,7 @@ TEST(ShowroomScenario,
 TEST(ShowroomScenario, APaintLastsFromLevelToLevelAndTheOwnColourCanBeChosenBack) {
   Player p(":memory:");
   ASSERT_TRUE(p.d.running());
-  p.set_int("Coins", 8000);
-  p.open_showroom();
-  p.browse_to(2);
-  p.click("PlayButtonPanel/Purchase/BuyButton");
-  p.click("PlayButtonPanel/UpgradeButton");
-  p.click("UpgradePanel/PaintTabButton");
-  p.click("UpgradePanel/PaintTab/PaintRed");
-  p.click("UpgradePanel/DoneButton");
-  p.confirm_and_play();
+  p.buy_pickup_paint_it_red_and_play();
   expect_colour(p.colour("Vehicles/Car2/Body"), kRed);
   for (int level : {0, 1}) {  // the same level again, then the next one
     p.set_int("NewCurrentLevel", level);
