@@ -1,13 +1,13 @@
 // The driver's screenshot op through the real program, headless: the scenes rendered
 // offscreen into a PNG that shows what the scene puts where.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 
 #include "app/KerbsideProcess.h"
+#include "app/PngFile.h"
 #include "platform/render/ParallelDeflate.h"
 #if KB_PARALLEL_PNG
 #include <zlib.h>
@@ -15,20 +15,8 @@
 
 namespace {
 
-struct Png {
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgba;
-  const unsigned char* at(int x, int y) const { return &rgba[(size_t(y) * w + x) * 4]; }
-};
-Png read_png(const std::string& path) {
-  Png p;
-  int n = 0;
-  if (unsigned char* d = stbi_load(path.c_str(), &p.w, &p.h, &n, 4)) {
-    p.rgba.assign(d, d + size_t(p.w) * p.h * 4);
-    stbi_image_free(d);
-  }
-  return p;
-}
+using kbtest::Png;
+using kbtest::read_png;
 
 TEST(DriverScreenshot, WritesThePictureOfTheCurrentFrame) {
   kbtest::TempDir dir;

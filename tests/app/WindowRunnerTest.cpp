@@ -1,7 +1,6 @@
 // The windowed runner on SDL's offscreen video driver: frames run, the picture is the
 // scene, quitting ends the loop, and with no display it says how to run headless.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "TestEngine.h"
+#include "app/PngFile.h"
 #include "app/WindowRunner.h"
 #include "platform/engine/Application.h"
 #include "platform/render/Offscreen.h"
@@ -47,21 +47,8 @@ class EnvVar {
   std::optional<std::string> old_;
 };
 
-struct Png {
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgba;
-  const unsigned char* at(int x, int y) const { return &rgba[(size_t(y) * w + x) * 4]; }
-};
-Png read_png(const std::string& path) {
-  Png p;
-  int n = 0;
-  unsigned char* d = stbi_load(path.c_str(), &p.w, &p.h, &n, 4);
-  if (d) {
-    p.rgba.assign(d, d + size_t(p.w) * p.h * 4);
-    stbi_image_free(d);
-  }
-  return p;
-}
+using kbtest::Png;
+using kbtest::read_png;
 
 std::string temp_png(const char* name) {
   return (std::filesystem::temp_directory_path() / (std::string("kb_") + name + ".png")).string();
