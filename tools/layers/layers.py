@@ -81,36 +81,31 @@ def check(root):
                 kind = "a game library" if LAYERS[dep] >= GAME > LAYERS[lib] else "a library not below it"
                 faults.append(f"CMakeLists.txt: {lib} links {dep}, {kind}")
     used = {lib: set() for lib in folders}
-    for lib, folder in sorted(folders.items()):
+    files = {lib: includes_of(root, folder) for lib, folder in sorted(folders.items())}
+    for lib, entries in files.items():
         allowed = reachable(lib, links)
-        for dirpath, _, files in os.walk(os.path.join(root, folder)):
-            for name in sorted(files):
-                if not name.endswith(SOURCE):
+        for rel, _, hits in entries:
+            for number, included, quoted in hits:
+                if not quoted:
                     continue
-                path = os.path.join(dirpath, name)
-                rel = os.path.relpath(path, root)
-                with open(path, encoding="utf-8") as f:
-                    for number, line in enumerate(f, 1):
-                        m = INCLUDE.match(line)
-                        if not m:
-                            continue
-                        other = owner("src/" + m.group(1), folders)
-                        if other is None or other == lib:
-                            continue
-                        used[lib].add(other)
-                        if other not in allowed:
-                            game = LAYERS.get(other, 0) >= GAME > LAYERS.get(lib, GAME)
-                            why = "a game header" if game else f"a header of {other}"
-                            faults.append(f"{rel}:{number}: {lib} includes {m.group(1)}, {why}, "
-                                          f"and {lib} does not link {other}")
+                other = owner("src/" + included, folders)
+                if other is None or other == lib:
+                    continue
+                used[lib].add(other)
+                if other not in allowed:
+                    game = LAYERS.get(other, 0) >= GAME > LAYERS.get(lib, GAME)
+                    why = "a game header" if game else f"a header of {other}"
+                    faults.append(f"{rel}:{number}: {lib} includes {included}, {why}, "
+                                  f"and {lib} does not link {other}")
     for lib, deps in sorted(links.items()):
         for dep in sorted(deps - used.get(lib, set())):
             faults.append(f"CMakeLists.txt: {lib} links {dep} but none of its files includes it")
-    return faults + kept_faults(root, folders)
+    return faults + kept_faults(files)
 
 
 def includes_of(root, folder):
-    """(path relative to root, include path, [(line, included)]) of each source file under folder."""
+    """(path relative to root, include path, [(line, included, quoted)]) of each source file
+    under folder; quoted tells "x.h" from <x.h>."""
     found = []
     for dirpath, _, files in os.walk(os.path.join(root, folder)):
         for name in sorted(files):
@@ -119,14 +114,16 @@ def includes_of(root, folder):
             path = os.path.join(dirpath, name)
             rel = os.path.relpath(path, root)
             with open(path, encoding="utf-8") as f:
-                hits = [(n, m.group(1)) for n, line in enumerate(f, 1) if (m := ANY_INCLUDE.match(line))]
+                hits = [(n, m.group(1), bool(INCLUDE.match(line)))
+                        for n, line in enumerate(f, 1) if (m := ANY_INCLUDE.match(line))]
             found.append((rel, re.sub(r"^src/", "", rel), hits))
     return found
 
 
-def kept_faults(root, folders):
+def kept_faults(files):
+    """Faults of libraries that reach what another keeps to itself; files as includes_of gives
+    them, by library."""
     faults = []
-    files = {lib: includes_of(root, folder) for lib, folder in sorted(folders.items())}
     for keeper, (what, pattern) in sorted(KEPT.items()):
         if keeper not in files:
             continue
@@ -138,14 +135,14 @@ def kept_faults(root, folders):
             for rel, inc, hits in files[keeper]:
                 if inc in private or not rel.endswith((".h", ".hpp")):
                     continue
-                if any(pattern.match(h) or h in private for _, h in hits):
+                if any(pattern.match(h) or h in private for _, h, _ in hits):
                     private.add(inc)
                     grew = True
         for lib, entries in sorted(files.items()):
             if lib == keeper:
                 continue
             for rel, _, hits in entries:
-                for number, h in hits:
+                for number, h, _ in hits:
                     if pattern.match(h):
                         faults.append(f"{rel}:{number}: {lib} includes {h}, a {what} header that "
                                       f"{keeper} keeps to itself")
