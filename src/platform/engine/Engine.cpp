@@ -107,6 +107,19 @@ bool Engine::quit_requested() const { return app_->quit_requested(); }
 
 // ---------------------------------------------------------------- frame
 
+// One hook of every listed component that is live now. The list is read at its length before
+// the pass: components a handler lists wait for the next one.
+template <void (Component::*Hook)()>
+void Engine::run_pass(std::vector<Component*>& list) {
+  refresh_frame_lists();
+  size_t n = list.size();
+  visits_ += n;
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (c->started_ && !c->dead_ && c->enabled_ && c->owner_->active_in_hierarchy_) (c->*Hook)();
+  }
+}
+
 void Engine::frame(float dt) {
   KB_ASSERT_MAIN_THREAD();
   dt = frame_step(dt);
@@ -138,39 +151,19 @@ void Engine::frame(float dt) {
   }
   // 4. input
   for (const PointerEvent& e : input_.begin_frame()) ui_->handle(e);
-  refresh_frame_lists();
-  size_t n = input_updaters_.size();
-  visits_ += n;
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = input_updaters_[i];
-    if (c->started_ && !c->dead_ && c->enabled_ && c->owner_->active_in_hierarchy_)
-      c->input_update();
-  }
+  run_pass<&Component::input_update>(input_updaters_);
   for (auto& h : hooks_[static_cast<int>(FramePhase::AfterInput)]) h();
   // 5. fixed steps
   run_fixed_steps();
   for (auto& h : hooks_[static_cast<int>(FramePhase::AfterFixed)]) h();
   // 6. update
-  refresh_frame_lists();
-  n = updaters_.size();
-  visits_ += n;
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = updaters_[i];
-    if (c->started_ && !c->dead_ && c->enabled_ && c->owner_->active_in_hierarchy_) c->update();
-  }
+  run_pass<&Component::update>(updaters_);
   // 7. delayed calls, routines, hooks (tweens)
   run_delayed();
   run_routines();
   for (auto& h : hooks_[static_cast<int>(FramePhase::AfterDelayed)]) h();
   // 8. late update
-  refresh_frame_lists();
-  n = late_updaters_.size();
-  visits_ += n;
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = late_updaters_[i];
-    if (c->started_ && !c->dead_ && c->enabled_ && c->owner_->active_in_hierarchy_)
-      c->late_update();
-  }
+  run_pass<&Component::late_update>(late_updaters_);
   for (auto& h : hooks_[static_cast<int>(FramePhase::EndOfFrame)]) h();
   free_destroyed();
   prefs_->end_frame(frame_count_);
@@ -282,14 +275,7 @@ void Engine::run_fixed_steps() {
   while (fixed_accumulator_ >= kFixedStep - 1e-7) {
     fixed_accumulator_ -= kFixedStep;
     in_fixed_ = true;
-    refresh_frame_lists();
-    size_t n = fixed_updaters_.size();
-    visits_ += n;
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = fixed_updaters_[i];
-      if (c->started_ && !c->dead_ && c->enabled_ && c->owner_->active_in_hierarchy_)
-        c->fixed_update();
-    }
+    run_pass<&Component::fixed_update>(fixed_updaters_);
     if (active_) active_->for_each_extension([](SceneExtension& e) { e.fixed_step(kFixedStep); });
     kept_->for_each_extension([](SceneExtension& e) { e.fixed_step(kFixedStep); });
     in_fixed_ = false;

@@ -269,6 +269,8 @@ class Engine {
   // Brings the hook lists up to date between passes: components enabled since join them,
   // disabled ones leave.
   void refresh_frame_lists();
+  template <void (Component::*Hook)()>
+  void run_pass(std::vector<Component*>& list);
   // Frame and start order: the type's execution order, then creation (file) order.
   static bool runs_before(const Component* a, const Component* b);
   // A copy built detached joins the engine: registered in file order, live at once.
